@@ -1,0 +1,28 @@
+// The library's one export: Winamp's general-purpose plug-in entry.
+#include <cstring>
+
+#include "commands/errors_win.h"
+#include "host/globals_win.h"
+#include "host/plugin_win.h"
+#include "settings/info_win.h"
+
+using lyrane::Plugin;
+
+extern "C" winamp::GeneralPurposePlugin* __cdecl winampGetGeneralPurposePlugin() {
+  try {
+    lyrane::info();  // install information and product title, before anything else runs
+    // Only one copy per desktop: another one's command window means this one stays out.
+    if (FindWindowA(lyrane::kCommandWndClass, lyrane::kCommandWndClass)) return nullptr;
+    Plugin.version = winamp::kGppVersion;
+    Plugin.description = _strdup("");
+    Plugin.init = lyrane::Init;
+    Plugin.config = lyrane::Config;
+    Plugin.quit = lyrane::Quit;
+    Plugin.hwndParent = nullptr;
+    Plugin.hDllInstance = lyrane::ThisModule();
+    return &Plugin;
+  } catch (...) {
+    lyrane::ReportCurrentException("GetPluginInfo");
+    return nullptr;
+  }
+}

@@ -1,0 +1,12 @@
+#include "host/globals_win.h"
+
+namespace lyrane {
+
+winamp::GeneralPurposePlugin Plugin{};
+std::string WinampDir;
+HWND WinampWnd = nullptr;
+HWND PlaylistWnd = nullptr;
+HWND CommandWnd = nullptr;
+HWND CheckerWnd = nullptr;
+
+}  // namespace lyrane

@@ -1,0 +1,94 @@
+#include "host/hooklib_win.h"
+
+#include <sddl.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/globals_win.h"
+#include "settings/info.h"
+
+namespace lyrane {
+
+namespace {
+
+HANDLE mapping = nullptr;
+SharedBlock* block = nullptr;
+HMODULE hookLibrary = nullptr;
+using SetHooksFn = BOOL(WINAPI*)(BOOL);
+SetHooksFn setHooks = nullptr;
+
+// A security descriptor that gives the current user, and nobody else, access to the block.
+PSECURITY_DESCRIPTOR CurrentUserOnly() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  BYTE buf[256];
+  DWORD len = 0;
+  BOOL ok = GetTokenInformation(token, TokenUser, buf, sizeof buf, &len);
+  CloseHandle(token);
+  if (!ok) return nullptr;
+  char* sid = nullptr;
+  if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buf)->User.Sid, &sid)) return nullptr;
+  std::string sddl = std::string("D:P(A;;GA;;;") + sid + ")";
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr)) return nullptr;
+  return sd;
+}
+
+}  // namespace
+
+bool MapSharedBlock() {
+  PSECURITY_DESCRIPTOR sd = CurrentUserOnly();
+  SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
+  mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, sd ? &sa : nullptr, PAGE_READWRITE, 0, sizeof(SharedBlock),
+                               kSharedBlockName);
+  bool created = mapping && GetLastError() != ERROR_ALREADY_EXISTS;
+  if (sd) LocalFree(sd);
+  if (!mapping) return false;
+  block = static_cast<SharedBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
+  if (!block) {
+    CloseHandle(mapping);
+    mapping = nullptr;
+    return false;
+  }
+  if (created) std::memset(block, 0, sizeof(SharedBlock));
+  return true;
+}
+
+void UnmapSharedBlock() {
+  if (block) UnmapViewOfFile(block);
+  if (mapping) CloseHandle(mapping);
+  block = nullptr;
+  mapping = nullptr;
+}
+
+SharedBlock* TheSharedBlock() { return block; }
+
+void StartHookLibrary() {
+  hookLibrary = LoadLibraryA(JoinPath(WinampDir, "Plugins\\lyranehk.dll").c_str());
+  if (!hookLibrary) return;  // no global shortcuts; everything else works
+  if (MapSharedBlock()) {
+    block->CommandWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CommandWnd));
+    block->CheckerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CheckerWnd));
+    std::memset(block->KeyState, 0, sizeof block->KeyState);
+  }
+  setHooks = reinterpret_cast<SetHooksFn>(GetProcAddress(hookLibrary, "SetHooks"));
+  if (setHooks) setHooks(TRUE);
+}
+
+void StopHookLibrary() {
+  if (setHooks) {
+    // Every top-level window processes a message, so the system can drop the hooks it placed in
+    // other processes. A hung window must not hold Winamp's shut-down, hence the time-out.
+    if (setHooks(FALSE))
+      SendMessageTimeoutA(HWND_BROADCAST, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, nullptr);
+    if (block) block->CommandWindow = 0;
+  }
+  UnmapSharedBlock();
+  setHooks = nullptr;
+  // The library itself stays loaded: its hooks may still be unwinding in other threads.
+  hookLibrary = nullptr;
+}
+
+}  // namespace lyrane

@@ -1,0 +1,70 @@
+// Winamp's published plug-in record and window-message interface, declared from Winamp's
+// documented behaviour: the values the plug-in sends and the layout Winamp reads.
+#pragma once
+#include <windows.h>
+
+namespace winamp {
+
+// General-purpose plug-in record; Winamp reads it through the pointer the entry returns.
+// Its routines use the C calling convention.
+struct GeneralPurposePlugin {
+  int version;                 // kGppVersion
+  char* description;
+  int(__cdecl* init)();        // 0 = success
+  void(__cdecl* config)();
+  void(__cdecl* quit)();
+  HWND hwndParent;             // set by Winamp before init
+  HINSTANCE hDllInstance;
+};
+inline constexpr int kGppVersion = 16;
+using GetGeneralPurposePluginProc = GeneralPurposePlugin*(__cdecl*)();
+inline constexpr const char* kGppEntryName = "winampGetGeneralPurposePlugin";
+
+// Window classes.
+inline constexpr const char* kMainClass = "Winamp v1.x";
+inline constexpr const char* kPlaylistClass = "Winamp PE";
+inline constexpr const char* kEqualiserClass = "Winamp EQ";
+
+// WM_WA_IPC requests: wParam = argument, lParam = request number.
+inline constexpr UINT WM_WA_IPC = WM_USER;
+enum Ipc : LPARAM {
+  IPC_PLAYFILE = 100,  // also the dwData of the WM_COPYDATA file hand-over
+  IPC_DELETE = 101,
+  IPC_ISPLAYING = 104,
+  IPC_GETOUTPUTTIME = 105,
+  IPC_JUMPTOTIME = 106,
+  IPC_SETPLAYLISTPOS = 121,
+  IPC_GETLISTLENGTH = 124,
+  IPC_GETLISTPOS = 125,
+  IPC_GETEQDATA = 127,
+  IPC_SETEQDATA = 128,
+  IPC_SETSKIN = 200,
+  IPC_GETSKIN = 201,
+  IPC_GETPLAYLISTFILE = 211,
+  IPC_GETPLAYLISTTITLE = 212,
+  IPC_GET_SHUFFLE = 250,
+  IPC_GET_REPEAT = 251,
+  IPC_SET_SHUFFLE = 252,
+  IPC_SET_REPEAT = 253,
+};
+
+// Main-menu commands (WM_COMMAND wParam).
+enum Command : WPARAM {
+  WINAMP_FILE_QUIT = 40001,
+  WINAMP_HELP_ABOUT = 40041,
+  WINAMP_BUTTON1 = 40044,  // previous
+  WINAMP_BUTTON2 = 40045,  // play
+  WINAMP_BUTTON3 = 40046,  // pause / resume
+  WINAMP_BUTTON4 = 40047,  // stop
+  WINAMP_BUTTON5 = 40048,  // next
+  WINAMP_VOLUMEUP = 40058,
+  WINAMP_VOLUMEDOWN = 40059,
+  WINAMP_BUTTON1_SHIFT = 40144,  // rewind 5 s
+  WINAMP_BUTTON5_SHIFT = 40148,  // fast-forward 5 s
+  WINAMP_JUMPFILE = 40194,
+  WINAMP_REFRESHSKIN = 40291,
+};
+
+inline constexpr int kEqualiserPositions = 13;  // 10 bands, preamp, on/off, auto-load
+
+}  // namespace winamp

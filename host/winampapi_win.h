@@ -1,0 +1,35 @@
+// The player interface: every request the plug-in makes of Winamp, each a synchronous
+// SendMessage to WinampWnd from Winamp's main thread.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "host/playstatus.h"
+
+namespace lyrane {
+
+LRESULT IpcRequest(WPARAM argument, LPARAM ipc);
+// A main-menu command; true when Winamp answers 0 ("done").
+bool SendCommand(WPARAM id);
+
+void ClearPlaylist();
+PlayingStatus PlayState();
+int GetTrackPosition();  // milliseconds into the current track (-1 while stopped)
+int GetTrackLength();    // seconds
+bool JumpToTime(int milliseconds);
+bool SetPlaylistPos(int index);
+int GetListLength();
+int GetListPos();
+std::string GetSkinName();
+std::string GetPlaylistFile(int index);
+std::string GetPlaylistTitle(int index);
+void EnqueueFile(const std::string& path);
+
+bool ButtonPrev();
+bool ButtonPlay();
+bool ButtonPause();
+bool ButtonStop();
+bool ButtonNext();
+
+}  // namespace lyrane

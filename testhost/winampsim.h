@@ -1,0 +1,120 @@
+// The Winamp stand-in: Winamp's main, playlist-editor and equaliser windows with Winamp's class
+// names, a simulated player that answers the window-message interface as Winamp does, the
+// loading of general-purpose plug-ins from the Plugins folder, and a record of every message
+// that reached its windows. Used in-process by the integration tests and by winamp.exe.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/winamp.h"
+
+namespace testhost {
+
+struct Entry {
+  std::string file;
+  std::string title;
+  int lengthSeconds = 180;
+};
+
+// One message as it reached a window of the stand-in.
+struct Received {
+  HWND wnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::string data;  // WM_COPYDATA: the bytes handed over
+};
+
+struct LoadedPlugin {
+  std::string file;
+  HMODULE module = nullptr;
+  winamp::GeneralPurposePlugin* record = nullptr;
+  int initResult = -1;
+};
+
+struct SimOptions {
+  bool playlistEditor = true;
+  std::string folder;  // Winamp's folder (with a trailing backslash); default: the program's
+};
+
+class WinampSim {
+ public:
+  explicit WinampSim(SimOptions options = {});
+  ~WinampSim();
+  WinampSim(const WinampSim&) = delete;
+  WinampSim& operator=(const WinampSim&) = delete;
+
+  HWND main() const { return main_; }
+  HWND playlistEditor() const { return pe_; }
+  HWND equaliser() const { return eq_; }
+  HMENU mainMenu() const { return menu_; }
+  const std::string& folder() const { return folder_; }
+
+  // --- simulated player ---
+  std::vector<Entry> playlist;
+  int pos = 0;
+  int state = 0;  // IPC_ISPLAYING's answer: 0 stopped, 1 playing, 3 paused
+  int positionMs = 0;
+  int volume = 200;  // 0-255
+  int eq[winamp::kEqualiserPositions] = {31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 1, 0};
+  bool shuffle = false;
+  bool repeat = false;
+  std::string skinName;  // empty: the base skin
+  void AddFile(const std::string& file, int lengthSeconds = 180);
+  std::string SkinFolder() const;
+
+  // An IPC request (WM_WA_IPC with lParam = key) or a menu command (WM_COMMAND with wParam = key)
+  // is answered with `answer` instead of the simulation's own answer; it is still recorded.
+  void ForceAnswer(UINT msg, LPARAM key, LRESULT answer) { forced_[{msg, key}] = answer; }
+  void ClearForcedAnswers() { forced_.clear(); }
+
+  // --- record ---
+  std::vector<Received> received;
+  std::vector<Received> ReceivedOf(UINT msg, HWND wnd = nullptr) const;
+  void ClearRecord() { received.clear(); }
+
+  // --- plug-ins, as Winamp loads them ---
+  std::vector<LoadedPlugin> plugins;
+  // Loads every Plugins\gen_*.dll: entry, hwndParent, hDllInstance, init. A library whose entry
+  // returns null or whose init fails is freed again. Returns the number now running.
+  int LoadPlugins();
+  // Loads one library by path the same way; returns its record (null when refused).
+  LoadedPlugin LoadPlugin(const std::string& path);
+  void ConfigPlugin(size_t index);
+  // Calls quit of every running plug-in and frees the libraries (Winamp's shut-down).
+  void QuitPlugins();
+
+  // Winamp's main menu opened: WM_INITMENUPOPUP for it reaches the main window.
+  void OpenMainMenu();
+  // WM_CLOSE to the main window, as when the user closes Winamp.
+  void Close();
+  bool closed() const { return main_ == nullptr || !IsWindow(main_); }
+
+  // Runs the message loop of the calling thread for `ms` milliseconds.
+  static void Pump(DWORD ms);
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleIpc(WPARAM wParam, LPARAM ipc);
+  LRESULT HandleCommand(WPARAM id);
+  void HandleCopyData(const COPYDATASTRUCT* cds);
+  void AppendPlaylistFile(const std::string& path);
+  void Tick();
+  void Paint(HWND wnd);
+  void Invalidate();
+
+  std::string folder_;
+  HWND main_ = nullptr, pe_ = nullptr, eq_ = nullptr;
+  HMENU menu_ = nullptr;
+  int lastEqPosition_ = 0;
+  DWORD lastTick_ = 0;
+  std::map<std::pair<UINT, LPARAM>, LRESULT> forced_;
+  std::string skinAnswer_;  // IPC_GETSKIN answers a pointer to this
+};
+
+}  // namespace testhost

@@ -1,0 +1,112 @@
+// The key-hook library binding: the shared block is filled before SetHooks(TRUE), SetHooks(FALSE)
+// comes at quit, and the broadcast follows a true answer only. Plugins\lyranehk.dll here is a
+// recording test library.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "host/sharedblock.h"
+#include "testhost/winampsim.h"
+
+namespace {
+
+struct HookCall {
+  BOOL install, keyStateZero, blockMapped;
+  uint32_t commandWindow, checkerWindow;
+};
+
+class HookLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lib_ = LoadLibraryA((sim_.folder() + "Plugins\\lyranehk.dll").c_str());
+    ASSERT_NE(lib_, nullptr);
+    reset_ = reinterpret_cast<void(WINAPI*)(BOOL)>(GetProcAddress(lib_, "TestHook_Reset"));
+    count_ = reinterpret_cast<int(WINAPI*)()>(GetProcAddress(lib_, "TestHook_CallCount"));
+    call_ = reinterpret_cast<BOOL(WINAPI*)(int, BOOL*, uint32_t*, uint32_t*, BOOL*, BOOL*)>(
+        GetProcAddress(lib_, "TestHook_Call"));
+    ASSERT_TRUE(reset_ && count_ && call_);
+  }
+  void TearDown() override {
+    sim_.QuitPlugins();
+    FreeLibrary(lib_);
+  }
+  std::vector<HookCall> Calls() {
+    std::vector<HookCall> out;
+    for (int i = 0; i < count_(); ++i) {
+      HookCall c{};
+      call_(i, &c.install, &c.commandWindow, &c.checkerWindow, &c.keyStateZero, &c.blockMapped);
+      out.push_back(c);
+    }
+    return out;
+  }
+  static uint32_t Handle32(HWND w) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(w)); }
+
+  testhost::WinampSim sim_;
+  HMODULE lib_ = nullptr;
+  void(WINAPI* reset_)(BOOL) = nullptr;
+  int(WINAPI* count_)() = nullptr;
+  BOOL(WINAPI* call_)(int, BOOL*, uint32_t*, uint32_t*, BOOL*, BOOL*) = nullptr;
+};
+
+TEST_F(HookLibrary, SharedBlockFilledBeforeSetHooksTrueThenFalseAndBroadcastAtQuit) {
+  reset_(TRUE);
+  ASSERT_EQ(sim_.LoadPlugins(), 1);
+  HWND cmd = FindWindowA("LyraneWin", "LyraneWin");
+  ASSERT_NE(cmd, nullptr);
+
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].install);
+  EXPECT_TRUE(calls[0].blockMapped);
+  EXPECT_EQ(calls[0].commandWindow, Handle32(cmd));
+  EXPECT_EQ(calls[0].checkerWindow, Handle32(FindWindowA("Hotkey Checker", "Hotkey Checker")));
+  EXPECT_TRUE(calls[0].keyStateZero);
+
+  // Hold the block open across quit, to see what quit leaves in it.
+  HANDLE m = OpenFileMappingA(FILE_MAP_READ, FALSE, lyrane::kSharedBlockName);
+  ASSERT_NE(m, nullptr);
+  auto* block = static_cast<const lyrane::SharedBlock*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, sizeof(lyrane::SharedBlock)));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->CommandWindow, Handle32(cmd));
+
+  sim_.ClearRecord();
+  sim_.QuitPlugins();
+  calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(calls[1].install);
+  EXPECT_EQ(calls[1].commandWindow, Handle32(cmd)) << "SetHooks(FALSE) comes before the block is cleared";
+  EXPECT_EQ(block->CommandWindow, 0u);
+  EXPECT_EQ(sim_.ReceivedOf(WM_NULL, sim_.main()).size(), 1u) << "WM_NULL broadcast after a true answer";
+  UnmapViewOfFile(block);
+  CloseHandle(m);
+}
+
+TEST_F(HookLibrary, NoBroadcastAfterFalseAnswer) {
+  reset_(FALSE);
+  ASSERT_EQ(sim_.LoadPlugins(), 1);
+  sim_.ClearRecord();
+  sim_.QuitPlugins();
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_TRUE(calls[0].install);
+  EXPECT_FALSE(calls[1].install);
+  EXPECT_TRUE(sim_.ReceivedOf(WM_NULL, sim_.main()).empty());
+}
+
+TEST_F(HookLibrary, FailedMappingStillCallsSetHooks) {
+  // An object of another kind holding the block's name makes the mapping fail.
+  HANDLE squatter = CreateEventA(nullptr, TRUE, FALSE, lyrane::kSharedBlockName);
+  ASSERT_NE(squatter, nullptr);
+  reset_(TRUE);
+  ASSERT_EQ(sim_.LoadPlugins(), 1);
+  EXPECT_EQ(sim_.plugins[0].initResult, 0);
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].install);
+  EXPECT_FALSE(calls[0].blockMapped);
+  sim_.QuitPlugins();
+  EXPECT_EQ(Calls().size(), 2u);
+  CloseHandle(squatter);
+}
+
+}  // namespace
