@@ -1,0 +1,35 @@
+// Names of keys for the shortcut texts. A few keys have fixed names; every other key takes the
+// name the system gives it, through a provider the Windows build installs.
+#pragma once
+#include <map>
+#include <string>
+
+namespace lyrane {
+
+class KeyNameProvider {
+ public:
+  virtual ~KeyNameProvider() = default;
+  // The system's name of a virtual-key code; empty when the system has none.
+  virtual std::string SystemKeyName(int code) const = 0;
+};
+
+// The provider in use; nullptr (the default) means no system names.
+const KeyNameProvider* ActiveKeyNameProvider();
+void SetKeyNameProvider(const KeyNameProvider* provider);
+
+// The user-interface texts of shortcut texts, replaceable as a whole by a translation.
+struct KeyNameTexts {
+  std::map<int, std::string> fixedNames;  // "Left Button", "Page Up", "Left Ctrl", ...
+  std::string none = "None";
+  std::string wheelForward = "MW Forward";
+  std::string wheelBackward = "MW Backward";
+};
+const KeyNameTexts& BuiltInKeyNameTexts();
+const KeyNameTexts& ActiveKeyNameTexts();
+void SetKeyNameTexts(const KeyNameTexts& texts);
+void ResetKeyNameTexts();
+
+// The fixed name, else the system's name, else "[" code "]".
+std::string KeyName(int code);
+
+}  // namespace lyrane

@@ -1,0 +1,407 @@
+// Reading object texts: a tokenizer and the parser of one object, plus the cutting of a run of
+// objects into single object texts.
+#include <cstdint>
+#include <string>
+
+#include "settings/codepage.h"
+#include "settings/streamclass.h"
+#include "settings/textutil.h"
+
+namespace lyrane {
+
+namespace {
+
+enum class Tok { Eof, Identifier, Integer, String, Symbol };
+
+struct Token {
+  Tok kind = Tok::Eof;
+  std::string text;        // identifier, or the decoded string
+  std::int64_t value = 0;  // integer
+  char symbol = 0;
+  int line = 1;
+};
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(const std::string& text) : text_(&text) {}
+
+  std::size_t Position() const { return pos_; }
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw StreamingError("Line " + std::to_string(line_) + ": " + what);
+  }
+
+  Token Next() {
+    const std::string& s_ = *text_;
+    SkipBlanks();
+    Token t;
+    t.line = line_;
+    if (pos_ >= s_.size()) return t;
+    char c = s_[pos_];
+    if (IsLetter(c)) {
+      std::size_t start = pos_;
+      while (pos_ < s_.size() && (IsLetter(s_[pos_]) || IsDigit(s_[pos_]))) ++pos_;
+      t.kind = Tok::Identifier;
+      t.text.assign(s_, start, pos_ - start);
+      return t;
+    }
+    if (IsDigit(c) || c == '-' || c == '$') {
+      t.kind = Tok::Integer;
+      t.value = ReadInteger();
+      return t;
+    }
+    if (c == '\'' || c == '#') {
+      t.kind = Tok::String;
+      t.text = ReadString();
+      return t;
+    }
+    switch (c) {
+      case '.': case '=': case '[': case ']': case ',': case '+': case ':':
+        ++pos_;
+        t.kind = Tok::Symbol;
+        t.symbol = c;
+        return t;
+      default:
+        Fail("Invalid character (code " + std::to_string(static_cast<unsigned char>(c)) + ")");
+    }
+  }
+
+ private:
+  void SkipBlanks() {
+    const std::string& s_ = *text_;
+    while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32) {
+      if (s_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+  }
+
+  // Decimal with an optional "-", or "$" and hexadecimal digits; at most 64 bits.
+  std::int64_t ReadInteger() {
+    const std::string& s_ = *text_;
+    if (s_[pos_] == '$') {
+      ++pos_;
+      std::uint64_t v = 0;
+      int digits = 0;
+      while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0) {
+        if (++digits > 16) Fail("Integer out of range");
+        v = (v << 4) | static_cast<unsigned>(HexValue(s_[pos_++]));
+      }
+      if (digits == 0) Fail("Invalid integer");
+      return static_cast<std::int64_t>(v);
+    }
+    bool negative = s_[pos_] == '-';
+    if (negative) ++pos_;
+    std::uint64_t v = 0;
+    int digits = 0;
+    const std::uint64_t limit = negative ? (std::uint64_t(1) << 63) : (std::uint64_t(1) << 63) - 1;
+    while (pos_ < s_.size() && IsDigit(s_[pos_])) {
+      unsigned d = static_cast<unsigned>(s_[pos_++] - '0');
+      if (v > (limit - d) / 10) Fail("Integer out of range");
+      v = v * 10 + d;
+      ++digits;
+    }
+    if (digits == 0) Fail("Invalid integer");
+    if (negative) return v == (std::uint64_t(1) << 63) ? INT64_MIN : -static_cast<std::int64_t>(v);
+    return static_cast<std::int64_t>(v);
+  }
+
+  // Quoted runs and #-codes standing next to each other. Codes up to 255 are the characters of
+  // that value; larger ones are UTF-16 code units, converted to the code page run by run.
+  std::string ReadString() {
+    const std::string& s_ = *text_;
+    std::string out;
+    std::u16string wide;
+    auto flush = [&] {
+      if (wide.empty()) return;
+      out += ActiveCodePage().FromUnicode(wide);
+      wide.clear();
+    };
+    while (pos_ < s_.size()) {
+      char c = s_[pos_];
+      if (c == '\'') {
+        flush();
+        ++pos_;
+        for (;;) {
+          if (pos_ >= s_.size() || s_[pos_] == '\r' || s_[pos_] == '\n')
+            Fail("Unterminated string");
+          if (s_[pos_] == '\'') {
+            if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
+              out.push_back('\'');
+              pos_ += 2;
+              continue;
+            }
+            ++pos_;
+            break;
+          }
+          out.push_back(s_[pos_++]);
+        }
+      } else if (c == '#') {
+        ++pos_;
+        std::uint32_t code = ReadCharCode();
+        if (code <= 255) {
+          flush();
+          out.push_back(static_cast<char>(code));
+        } else {
+          wide.push_back(static_cast<char16_t>(code));
+        }
+      } else {
+        break;
+      }
+    }
+    flush();
+    return out;
+  }
+
+  std::uint32_t ReadCharCode() {
+    const std::string& s_ = *text_;
+    std::uint32_t v = 0;
+    int digits = 0;
+    bool hex = pos_ < s_.size() && s_[pos_] == '$';
+    if (hex) ++pos_;
+    while (pos_ < s_.size() && (hex ? HexValue(s_[pos_]) >= 0 : IsDigit(s_[pos_]))) {
+      v = v * (hex ? 16 : 10) + static_cast<unsigned>(hex ? HexValue(s_[pos_]) : s_[pos_] - '0');
+      ++pos_;
+      if (v > 0xFFFF) Fail("Character code out of range");
+      ++digits;
+    }
+    if (digits == 0) Fail("Invalid character code");
+    return v;
+  }
+
+  const std::string* text_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+};
+
+bool IsKeyword(const Token& t, const char* word) {
+  return t.kind == Tok::Identifier && SameText(t.text, word);
+}
+
+// A parsed value before it meets its property.
+struct Value {
+  enum Kind { Integer, Identifier, Set, String } kind = Integer;
+  std::int64_t integer = 0;
+  std::string text;                // identifier or string
+  std::vector<std::string> items;  // set members
+};
+
+std::int64_t StoreWidth(PropKind kind, std::int64_t v) {
+  switch (kind) {
+    case PropKind::Int32: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    case PropKind::UInt16: return static_cast<std::uint16_t>(v);
+    case PropKind::UInt8: return static_cast<std::uint8_t>(v);
+    default: return v;
+  }
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::string& text) : tok_(text) {}
+
+  std::unique_ptr<StreamingClass> ParseObject(const std::string& expectedClass) {
+    Token t = tok_.Next();
+    if (!IsKeyword(t, "object")) tok_.Fail("\"object\" expected");
+    Token name = Expect(Tok::Identifier, "Class name expected");
+    std::string className = name.text;
+    Token after = tok_.Next();
+    if (after.kind == Tok::Symbol && after.symbol == ':') {
+      // An object name before the class: accepted and ignored.
+      className = Expect(Tok::Identifier, "Class name expected").text;
+      after = tok_.Next();
+    }
+    if (!expectedClass.empty() && !SameText(className, expectedClass))
+      tok_.Fail("Class " + expectedClass + " expected, found " + className);
+    const StreamingFactory* factory = FindStreamingClass(className);
+    if (!factory) tok_.Fail("Class " + className + " not found");
+    std::unique_ptr<StreamingClass> obj = (*factory)();
+    for (t = after;; t = tok_.Next()) {
+      if (IsKeyword(t, "end")) return obj;
+      if (t.kind != Tok::Identifier) tok_.Fail("Property name or \"end\" expected");
+      Assign(*obj, t);
+    }
+  }
+
+ private:
+  Token Expect(Tok kind, const char* what) {
+    Token t = tok_.Next();
+    if (t.kind != kind) tok_.Fail(what);
+    return t;
+  }
+
+  void ExpectSymbol(char c) {
+    Token t = tok_.Next();
+    if (t.kind != Tok::Symbol || t.symbol != c) tok_.Fail(std::string("\"") + c + "\" expected");
+  }
+
+  void Assign(StreamingClass& root, const Token& first) {
+    std::vector<std::string> path{first.text};
+    Token t = tok_.Next();
+    while (t.kind == Tok::Symbol && t.symbol == '.') {
+      path.push_back(Expect(Tok::Identifier, "Property name expected").text);
+      t = tok_.Next();
+    }
+    if (t.kind != Tok::Symbol || t.symbol != '=') tok_.Fail("\"=\" expected");
+    Value v = ReadValue();
+
+    StreamingClass* obj = &root;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      const PropInfo* p = obj->FindProperty(path[i]);
+      if (!p) tok_.Fail("Property " + path[i] + " does not exist");
+      if (p->kind != PropKind::SubObject || !p->getSubObject)
+        tok_.Fail("Property " + path[i] + " is not an object");
+      obj = p->getSubObject(*obj);
+      if (!obj) tok_.Fail("Property " + path[i] + " holds no object");
+    }
+    const std::string& name = path.back();
+    const PropInfo* p = obj->FindProperty(name);
+    if (!p) tok_.Fail("Property " + name + " does not exist");
+    if (!p->HasWriter()) tok_.Fail("Property " + name + " cannot be set");
+    Apply(*obj, *p, v);
+  }
+
+  Value ReadValue() {
+    Value v;
+    Token t = tok_.Next();
+    switch (t.kind) {
+      case Tok::Integer:
+        v.kind = Value::Integer;
+        v.integer = t.value;
+        return v;
+      case Tok::Identifier:
+        v.kind = Value::Identifier;
+        v.text = std::move(t.text);
+        return v;
+      case Tok::String:
+        v.kind = Value::String;
+        v.text = std::move(t.text);
+        // Pieces joined by "+", possibly over several lines.
+        for (;;) {
+          Token plus = PeekSymbol('+');
+          if (plus.kind == Tok::Eof) break;
+          Token more = Expect(Tok::String, "String expected after \"+\"");
+          v.text += more.text;
+        }
+        return v;
+      case Tok::Symbol:
+        if (t.symbol == '[') {
+          v.kind = Value::Set;
+          Token item = tok_.Next();
+          if (item.kind == Tok::Symbol && item.symbol == ']') return v;
+          for (;;) {
+            if (item.kind != Tok::Identifier) tok_.Fail("Set member expected");
+            v.items.push_back(std::move(item.text));
+            Token sep = tok_.Next();
+            if (sep.kind == Tok::Symbol && sep.symbol == ']') return v;
+            if (sep.kind != Tok::Symbol || sep.symbol != ',') tok_.Fail("\",\" or \"]\" expected");
+            item = tok_.Next();
+          }
+        }
+        break;
+      default: break;
+    }
+    tok_.Fail("Property value expected");
+  }
+
+  // Consumes the next token when it is the symbol c (returning it); otherwise leaves the
+  // position alone and returns an end-of-text token.
+  Token PeekSymbol(char c) {
+    Tokenizer probe = tok_;
+    Token t = probe.Next();
+    if (t.kind == Tok::Symbol && t.symbol == c) {
+      tok_ = probe;
+      return t;
+    }
+    return Token{};
+  }
+
+  void Apply(StreamingClass& obj, const PropInfo& p, const Value& v) {
+    const std::string& name = p.name;
+    switch (p.kind) {
+      case PropKind::Int32:
+      case PropKind::UInt16:
+      case PropKind::UInt8:
+        if (v.kind != Value::Integer) tok_.Fail("Integer expected for " + name);
+        p.setOrdinal(obj, StoreWidth(p.kind, v.integer));
+        return;
+      case PropKind::Boolean:
+        if (v.kind == Value::Identifier && SameText(v.text, "True")) return p.setOrdinal(obj, 1);
+        if (v.kind == Value::Identifier && SameText(v.text, "False")) return p.setOrdinal(obj, 0);
+        tok_.Fail("True or False expected for " + name);
+      case PropKind::Enumeration: {
+        if (v.kind != Value::Identifier) tok_.Fail("Identifier expected for " + name);
+        int ord = p.enumInfo ? p.enumInfo->Find(v.text) : -1;
+        if (ord < 0) tok_.Fail("Invalid property value " + v.text + " for " + name);
+        p.setOrdinal(obj, ord);
+        return;
+      }
+      case PropKind::Set: {
+        if (v.kind != Value::Set) tok_.Fail("Set expected for " + name);
+        std::uint32_t bits = 0;
+        for (const std::string& item : v.items) {
+          int ord = p.enumInfo ? p.enumInfo->Find(item) : -1;
+          if (ord >= 0 && ord < 32) bits |= std::uint32_t(1) << ord;  // unknown members: skipped
+        }
+        p.setOrdinal(obj, bits);
+        return;
+      }
+      case PropKind::String:
+        if (v.kind != Value::String) tok_.Fail("String expected for " + name);
+        try {
+          p.setString(obj, v.text);
+        } catch (const StreamingError&) {
+          throw;
+        } catch (const std::exception& e) {
+          // A property that refuses its value (a malformed shortcut string) fails the read.
+          tok_.Fail(e.what());
+        }
+        return;
+      case PropKind::SubObject: break;
+    }
+    tok_.Fail("Property " + name + " cannot be set");
+  }
+
+  Tokenizer tok_;
+};
+
+}  // namespace
+
+std::unique_ptr<StreamingClass> LoadFromText(const std::string& text,
+                                             const std::string& expectedClass) {
+  Parser parser(text);
+  return parser.ParseObject(expectedClass);
+}
+
+std::vector<std::string> SplitObjectTexts(const std::string& text) {
+  std::vector<std::string> pieces;
+  Tokenizer tok(text);
+  std::size_t start = 0;
+  int level = 0;
+  for (;;) {
+    Token t = tok.Next();
+    if (t.kind == Tok::Eof) break;  // nothing after the last closing "end" counts
+    if (IsKeyword(t, "object") || IsKeyword(t, "inherited") || IsKeyword(t, "inline")) {
+      ++level;
+    } else if (IsKeyword(t, "end")) {
+      if (--level > 0) continue;
+      // The piece runs to the end of the closing line.
+      std::size_t cut = tok.Position();
+      if (cut < text.size() && text[cut] == '\r') ++cut;
+      if (cut < text.size() && text[cut] == '\n') ++cut;
+      pieces.push_back(text.substr(start, cut - start));
+      start = cut;
+      level = 0;
+    }
+  }
+  return pieces;
+}
+
+}  // namespace lyrane
