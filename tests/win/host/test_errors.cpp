@@ -73,6 +73,13 @@ TEST(Info, FoldersAndInstallFile) {
   EXPECT_EQ(withFile.installInfo.LastVersion, "1.21");
   EXPECT_EQ(withFile.installInfo.LangFile, "Deutsch");
   DeleteFileA(Info::InstallFileName().c_str());
+
+  // An install.ini that cannot be read as a file gives empty values, like a missing one.
+  ASSERT_TRUE(CreateDirectoryA(Info::InstallFileName().c_str(), nullptr));
+  Info unreadable(ThisModule());
+  EXPECT_EQ(unreadable.installInfo.LastVersion, "");
+  EXPECT_EQ(unreadable.installInfo.LangFile, "");
+  RemoveDirectoryA(Info::InstallFileName().c_str());
 }
 
 TEST(ErrorBoxes, CaptionIsProductTitleColonPlace) {

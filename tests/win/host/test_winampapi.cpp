@@ -1,6 +1,7 @@
 // Every player operation sends exactly its message to Winamp's main window and maps the answer.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "host/globals_win.h"
@@ -143,6 +144,36 @@ TEST_F(PlayerInterface, TransportDrivesTheSimulatedPlayer) {
   EXPECT_EQ(PlayState(), psStop);
   ClearPlaylist();
   EXPECT_EQ(GetListLength(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerInterface, PlaylistFilesAreAppendedEntryByEntry) {
+  char tmp[MAX_PATH];
+  GetTempPathA(MAX_PATH, tmp);
+  std::string dir = std::string(tmp) + "lyrane-standin\\";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  {
+    std::ofstream m3u(dir + "mix.m3u");
+    m3u << "#EXTM3U\r\n#EXTINF:215,Artist - Song\r\nsub\\song.mp3\r\nD:\\abs\\other.ogg\r\n";
+    std::ofstream pls(dir + "list.pls");
+    pls << "[playlist]\r\nFile1=first.ogg\r\nTitle1=First\r\nFile2=C:\\x\\second.mp3\r\nNumberOfEntries=2\r\n";
+  }
+  EnqueueFile(dir + "mix.m3u");
+  EnqueueFile(dir + "list.pls");
+  ASSERT_EQ(sim.playlist.size(), 7u);
+  EXPECT_EQ(sim.playlist[3].file, dir + "sub\\song.mp3");
+  EXPECT_EQ(sim.playlist[3].title, "Artist - Song");
+  EXPECT_EQ(sim.playlist[3].lengthSeconds, 215);
+  EXPECT_EQ(sim.playlist[4].file, "D:\\abs\\other.ogg");
+  EXPECT_EQ(sim.playlist[4].title, "other");
+  EXPECT_EQ(sim.playlist[5].file, dir + "first.ogg");
+  EXPECT_EQ(sim.playlist[6].file, "C:\\x\\second.mp3");
+  DeleteFileA((dir + "mix.m3u").c_str());
+  DeleteFileA((dir + "list.pls").c_str());
+  RemoveDirectoryA(dir.c_str());
 }
 
 }  // namespace
