@@ -107,11 +107,6 @@ const std::array<const char*, kCommandCount>& WinampCommandIdentifiers() {
   return ids;
 }
 
-const std::array<const char*, 3>& PlayingStatusIdentifiers() {
-  static const std::array<const char*, 3> ids = {"psStop", "psPlay", "psPause"};
-  return ids;
-}
-
 const CommandTexts& BuiltInCommandTexts() {
   static const CommandTexts texts = MakeBuiltInTexts();
   return texts;

@@ -32,12 +32,8 @@ enum CommandCategoryIndex : int {
 // What a command takes from its binding's Props text.
 enum class CommandPropsKind { None, PlaylistFile, SkinFile, Folder };
 
-// Player state as the player reports it (also stored with My Playlist).
-enum class PlayingStatus : std::uint8_t { psStop, psPlay, psPause };
-
 // The enumeration identifiers as they stand in the settings files ("wacPrev" ... "wacHotFolder").
 const std::array<const char*, kCommandCount>& WinampCommandIdentifiers();
-const std::array<const char*, 3>& PlayingStatusIdentifiers();
 
 // The display texts: command names, hints and category names.
 struct CommandTexts {

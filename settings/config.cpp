@@ -25,11 +25,7 @@ const EnumInfo& PowerActionEnum() {
   return e;
 }
 const EnumInfo& PlayingStatusEnum() {
-  static const EnumInfo e = [] {
-    EnumInfo info;
-    for (const char* id : PlayingStatusIdentifiers()) info.members.emplace_back(id);
-    return info;
-  }();
+  static const EnumInfo e{{"psStop", "psPlay", "psPause"}};
   return e;
 }
 
@@ -115,13 +111,8 @@ const PropertyTable& MyPlaylistOptions::Properties() const {
 
 void MyPlaylistOptions::CaptureFromPlayer(PlayerQueries& player) {
   PLPos = player.ListPos();
-  switch (player.IsPlaying()) {
-    case 1: Mode = PlayingStatus::psPlay; break;
-    case 2:
-    case 3: Mode = PlayingStatus::psPause; break;
-    default: Mode = PlayingStatus::psStop; break;
-  }
-  TrackPos = Mode == PlayingStatus::psStop ? 0 : player.OutputTime();
+  Mode = PlayingStatusFromAnswer(player.IsPlaying());
+  TrackPos = Mode == psStop ? 0 : player.OutputTime();
 }
 
 void SetInstalledLanguage(const std::string& langFile) { InstalledLanguage() = langFile; }

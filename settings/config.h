@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/commtypes.h"
+#include "host/playstatus.h"
 #include "settings/hotkeyinfo.h"
 #include "settings/streamclass.h"
 
@@ -95,7 +96,7 @@ class MyPlaylistOptions : public StreamingClass {
   bool Enabled = true;
   std::int32_t PLPos = 0;
   std::int32_t TrackPos = 0;
-  PlayingStatus Mode = PlayingStatus::psStop;
+  PlayingStatus Mode = psStop;
 };
 
 // The power information the settings own: which action the power button performs. The power

@@ -1,0 +1,181 @@
+#include "settings/config_win.h"
+
+#include <stdexcept>
+
+#include "commands/errors_win.h"
+#include "settings/info_win.h"
+#include "settings/system_win.h"
+
+namespace lyrane {
+
+namespace {
+
+// A settings file is a few kilobytes; anything beyond this is not one of ours.
+constexpr DWORD kMaxFileSize = 64u * 1024u * 1024u;
+
+std::string SystemMessage(DWORD code) {
+  char* buf = nullptr;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
+  std::string text = n && buf ? std::string(buf, n) : "Error " + std::to_string(code);
+  if (buf) LocalFree(buf);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+bool FileExists(const std::string& path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Reads a whole file, others may read it meanwhile but not write it. Throws on failure.
+std::string ReadWholeFile(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    throw std::runtime_error("Cannot open file \"" + path + "\". " + SystemMessage(GetLastError()));
+  std::string text;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(h, &size) && size.QuadPart <= kMaxFileSize;
+  if (ok) {
+    text.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD got = 0;
+    ok = text.empty() || (ReadFile(h, &text[0], static_cast<DWORD>(text.size()), &got, nullptr) &&
+                          got == text.size());
+  }
+  DWORD err = GetLastError();
+  CloseHandle(h);
+  if (!ok) throw std::runtime_error("Cannot read file \"" + path + "\". " + SystemMessage(err));
+  return text;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t cut = path.find_last_of('\\');
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
+}  // namespace
+
+SettingsPlaces SettingsPlaces::OfThisModule() {
+  const Info& i = info();
+  return {Info::UserProductFolder(), Info::CommonProductFolder(), i.VersionSuffix,
+          i.installInfo.LastVersion};
+}
+
+std::string FindSettingsFile(const std::string& folder, const std::string& base,
+                             const SettingsPlaces& places) {
+  std::string candidates[3] = {base + "." + places.suffix, std::string(), base + ".dat"};
+  // Without a previous version there is no file of it ("config." would name "config").
+  if (!places.lastVersion.empty()) candidates[1] = base + "." + places.lastVersion;
+  for (const std::string& name : candidates) {
+    if (name.empty()) continue;
+    std::string path = JoinPath(folder, name);
+    if (FileExists(path)) return path;
+  }
+  return std::string();
+}
+
+std::unique_ptr<Settings> CreateSettings() {
+  RegisterStreamingClasses();
+  InstallSystemTextConversions();
+  SetInstalledLanguage(info().installInfo.LangFile);
+  return std::make_unique<Settings>();
+}
+
+bool LoadSettings(std::unique_ptr<Settings>& current, const SettingsPlaces& places) {
+  RegisterStreamingClasses();
+  auto find = [&places](const char* base) {
+    std::string f = FindSettingsFile(places.userFolder, base, places);
+    return f.empty() ? FindSettingsFile(places.commonFolder, base, places) : f;
+  };
+  std::string settingsFile = find(kSettingsBaseName);
+  std::string hotkeysFile = find(kHotkeysBaseName);
+  try {
+    std::unique_ptr<Settings> loaded;
+    if (!settingsFile.empty()) {
+      std::unique_ptr<StreamingClass> obj = LoadFromText(ReadWholeFile(settingsFile), "TSettings");
+      loaded.reset(static_cast<Settings*>(obj.release()));
+    }
+    if (!hotkeysFile.empty()) {
+      std::string text = ReadWholeFile(hotkeysFile);
+      // Appending is all-or-nothing, so a failure leaves the current bindings as they were.
+      (loaded ? loaded->Hotkeys : current->Hotkeys).SetInfo(text);
+    }
+    if (loaded) {
+      loaded->TakeOverOwnedParts(*current);
+      current = std::move(loaded);
+    }
+    return true;
+  } catch (const std::exception&) {
+    // One general failure is reported by the caller; the reason does not reach the user.
+    return false;
+  }
+}
+
+bool LoadSettings(std::unique_ptr<Settings>& current) {
+  return LoadSettings(current, SettingsPlaces::OfThisModule());
+}
+
+bool ForceDirectories(const std::string& folder) {
+  std::string path = folder;
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  if (path.empty()) return false;
+  DWORD a = GetFileAttributesA(path.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  std::size_t cut = path.find_last_of('\\');
+  if (cut != std::string::npos && cut > 0 && !ForceDirectories(path.substr(0, cut))) return false;
+  return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+void WriteFileReplacing(const std::string& path, const std::string& text) {
+  char temp[MAX_PATH + 1] = {};
+  if (!GetTempFileNameA(FolderOf(path).c_str(), "lyr", 0, temp))
+    throw std::runtime_error("Cannot create file \"" + path + "\". " +
+                             SystemMessage(GetLastError()));
+  HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    DeleteFileA(temp);
+    throw std::runtime_error("Cannot create file \"" + path + "\". " + SystemMessage(err));
+  }
+  DWORD written = 0;
+  bool ok = text.empty() ||
+            (WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+             written == text.size());
+  ok = ok && FlushFileBuffers(h);
+  DWORD err = GetLastError();
+  CloseHandle(h);
+  if (!ok) {
+    DeleteFileA(temp);
+    throw std::runtime_error("Cannot write file \"" + path + "\". " + SystemMessage(err));
+  }
+  if (!MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    err = GetLastError();
+    DeleteFileA(temp);
+    throw std::runtime_error("Cannot create file \"" + path + "\". " + SystemMessage(err));
+  }
+}
+
+void SaveSettings(const Settings& settings, HWND owner, const SettingsPlaces& places) {
+  if (!ForceDirectories(places.userFolder)) {
+    ReportError("Unable to create directory" + places.userFolder, "SaveSettings", owner);
+    return;
+  }
+  try {
+    WriteFileReplacing(JoinPath(places.userFolder, std::string(kSettingsBaseName) + "." + places.suffix),
+                       settings.SaveToText());
+    WriteFileReplacing(JoinPath(places.userFolder, std::string(kHotkeysBaseName) + "." + places.suffix),
+                       settings.Hotkeys.SaveListToText());
+  } catch (const std::exception& e) {
+    ReportException(e, "SaveSettings");
+  }
+}
+
+void SaveSettings(const Settings& settings, HWND owner) {
+  SaveSettings(settings, owner, SettingsPlaces::OfThisModule());
+}
+
+}  // namespace lyrane
