@@ -40,7 +40,7 @@ class MemorySource : public ByteSource {
 // one system read per window instead of one per header.
 class BufferedSource : public ByteSource {
  public:
-  explicit BufferedSource(ByteSource& inner, size_t window = 8192)
+  explicit BufferedSource(ByteSource& inner, size_t window = 4096)
       : inner_(inner), window_(window), size_(inner.Size()) {}
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, void* dst, size_t n) override;

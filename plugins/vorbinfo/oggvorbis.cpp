@@ -230,19 +230,24 @@ void OggVorbis::ReadComments(ByteSource& src, RawComments& raw) {
 
 // The granule position of the page that starts nearest the end of the file, looked for in
 // 250-byte windows stepping back 240 bytes at a time; within a window the earliest page wins.
+// Ten windows are read at a time, nearest the end first.
 uint32_t OggVorbis::LastGranule(ByteSource& src) const {
+  constexpr uint64_t kWindows = 50, kBatch = 10;
   const uint64_t size = src.Size();
-  const uint64_t tail_start = size > kLastPageSearch ? size - kLastPageSearch : 0;
-  std::vector<uint8_t> tail(static_cast<size_t>(size - tail_start));
-  if (!src.ReadExact(tail_start, tail.data(), tail.size())) return 0;
-  for (uint64_t k = 1; k <= 50; ++k) {
-    if (size < 240 * k + 10) break;
-    uint64_t window = size - 240 * k - 10;
-    if (window < tail_start) break;
-    const uint8_t* w = tail.data() + (window - tail_start);
-    for (int q = 0; q < 240; ++q)
-      if (w[q] == 'O' && w[q + 1] == 'g' && w[q + 2] == 'g' && w[q + 3] == 'S')
-        return Le32(w + q + 6);
+  uint8_t block[240 * kBatch + 10];
+  for (uint64_t first = 1; first <= kWindows; first += kBatch) {
+    uint64_t last = first + kBatch - 1;  // windows first..last, last farthest from the end
+    if (size < 240 * first + 10) break;
+    uint64_t lowest = size >= 240 * last + 10 ? size - 240 * last - 10 : 0;
+    uint64_t end = size - 240 * (first - 1);
+    if (!src.ReadExact(lowest, block, static_cast<size_t>(end - lowest))) return 0;
+    for (uint64_t k = first; k <= last; ++k) {
+      if (size < 240 * k + 10) return 0;  // a window before the start of the file
+      const uint8_t* w = block + (size - 240 * k - 10 - lowest);
+      for (int q = 0; q < 240; ++q)
+        if (w[q] == 'O' && w[q + 1] == 'g' && w[q + 2] == 'g' && w[q + 3] == 'S')
+          return Le32(w + q + 6);
+    }
   }
   return 0;
 }

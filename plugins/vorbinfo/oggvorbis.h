@@ -14,8 +14,6 @@ class OggVorbis {
  public:
   // A comment longer than this (an embedded picture, say) is skipped, never held in memory.
   static constexpr uint32_t kMaxCommentLength = 64 * 1024;
-  // The last page is looked for in this many bytes at the end of the file.
-  static constexpr uint64_t kLastPageSearch = 12010;
 
   bool Valid = false;          // a Vorbis identification packet sits at byte 28
   uint64_t FileSize = 0;
