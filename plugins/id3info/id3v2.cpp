@@ -1,5 +1,6 @@
 #include "plugins/id3info/id3v2.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plugins/common/subsource.h"
@@ -86,8 +87,10 @@ void JvId3v2::ReadFrom(ByteSource& src, const CodePage& ansi) {
   if (major == 2 && ExtendedHeader) return;  // bit 6 means a compressed tag in 2.2
 
   // A body cut short by the end of the file still yields the frames that are there.
+  // The size field holds at most 28 bits; more comes only from set top bits.
+  constexpr uint64_t kLargestTag = uint64_t(1) << 28;
   uint64_t avail = src.Size() > 10 ? src.Size() - 10 : 0;
-  uint64_t length = std::min<uint64_t>(Size, avail);
+  uint64_t length = std::min<uint64_t>({Size, avail, kLargestTag});
   SubSource body(src, 10, length);
 
   // Versions 2.2 and 2.3 unsynchronise the whole tag: undo it before anything is parsed.
