@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -39,9 +40,8 @@ struct OggInfo {
   double nominal_kbps = 0; // "Nominal bitrate: 128.000000 kb/s"; 0 when not set
 };
 
-inline OggInfo ReadOggInfo(const std::string& path) {
+inline OggInfo ParseOggInfo(std::istream& in) {
   OggInfo info;
-  std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     size_t p;
@@ -58,6 +58,11 @@ inline OggInfo ReadOggInfo(const std::string& path) {
     }
   }
   return info;
+}
+
+inline OggInfo ReadOggInfo(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return ParseOggInfo(in);
 }
 
 // The bitrate text's nominal part from ogginfo's figure: kbit/s, 0 outside 16..350.

@@ -184,7 +184,8 @@ TEST_P(Plugins, GeneratedMediaMatchTheTools) {
     EXPECT_EQ(f.track, want.Field("track")) << file;
     EXPECT_EQ(f.genre, want.Field("genre")) << file;
     if (ogg) {
-      OggInfo info = ReadOggInfo(MediaDir() + "/" + file + ".ogginfo");
+      // The report's name may lie outside the ANSI code page: open it by its UTF-16 name.
+      OggInfo info = ReadOggInfo(std::filesystem::path(Wide(MediaDir() + "/" + file + ".ogginfo")));
       ASSERT_TRUE(info.ok) << file;
       EXPECT_EQ(f.duration, std::nearbyint(info.seconds) * 1000) << file;
       std::string tail = " / " + std::to_string(NominalPart(info.nominal_kbps));
