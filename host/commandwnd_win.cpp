@@ -1,6 +1,9 @@
 #include "host/commandwnd_win.h"
 
+#include "commands/cmdutil.h"
+#include "commands/commands_win.h"
 #include "commands/exclog_win.h"
+#include "host/sharedblock.h"
 #include "host/globals_win.h"
 #include "settings/info_win.h"
 
@@ -14,8 +17,24 @@ void ShowLyraneWinBox(const char* text) { MessageBoxA(nullptr, text, kCommandWnd
 
 LRESULT CALLBACK CommandWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
-    // Until the settings exist the plug-in counts as disabled: the run-binding request and the
-    // shell's notifications are answered once the bindings and the command procedures are in.
+    const Settings* settings = TheSettings.get();
+    if (!settings || !settings->Enabled) return DefWindowProcA(wnd, msg, wParam, lParam);
+    if (msg == kRunBinding) {
+      const auto index = static_cast<LONG_PTR>(wParam);
+      if (index < 0 || index >= settings->Hotkeys.Count()) return -1;
+      const HotkeyInfo& binding = settings->Hotkeys[static_cast<int>(index)];
+      RunCommand(binding.Command(), binding.GetProps());
+      return 0;
+    }
+    static const UINT shellHook = RegisterWindowMessageA("SHELLHOOK");
+    if (msg == shellHook && settings->mkbSupport && wParam == HSHELL_APPCOMMAND) {
+      // The command sits in the low byte of the high word; device and key bits are not looked at.
+      const int command = AppCommandToCommand(HIWORD(lParam) & 0xFF);
+      if (command >= 0) {
+        RunCommand(command, std::string());
+        return 1;
+      }
+    }
     return DefWindowProcA(wnd, msg, wParam, lParam);
   });
 }

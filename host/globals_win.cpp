@@ -8,5 +8,6 @@ HWND WinampWnd = nullptr;
 HWND PlaylistWnd = nullptr;
 HWND CommandWnd = nullptr;
 HWND CheckerWnd = nullptr;
+std::unique_ptr<Settings> TheSettings;
 
 }  // namespace lyrane

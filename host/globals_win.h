@@ -2,9 +2,11 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "host/winamp.h"
+#include "settings/config.h"
 
 namespace lyrane {
 
@@ -14,6 +16,8 @@ extern HWND WinampWnd;                       // Winamp's main window
 extern HWND PlaylistWnd;                     // the playlist editor, 0 when there is none
 extern HWND CommandWnd;                      // hidden "LyraneWin" window
 extern HWND CheckerWnd;                      // "Hotkey Checker" window of the checker thread
+// The current settings; null before start-up reads them and after quit (counts as disabled).
+extern std::unique_ptr<Settings> TheSettings;
 
 inline constexpr const char* kCommandWndClass = "LyraneWin";
 

@@ -3,7 +3,11 @@
 #include "commands/errors_win.h"
 #include "host/commandwnd_win.h"
 #include "host/globals_win.h"
+#include "host/checker_win.h"
 #include "host/hooklib_win.h"
+#include "settings/config_win.h"
+#include "settings/info_win.h"
+#include "trackinfo/in_plugin_win.h"
 
 namespace lyrane {
 
@@ -26,9 +30,19 @@ int __cdecl Init() {
     WinampWnd = Plugin.hwndParent;
     PlaylistWnd = FindWindowA(winamp::kPlaylistClass, nullptr);
     if (!CreateCommandWnd()) return 1;
-    // Settings are created with their defaults and read from their files here; a failure to
-    // read them ends start-up (the settings model).
-    // The hotkey checker thread starts here (key-hook binding).
+    TheSettings = CreateSettings();
+    InPlugins = std::make_unique<InPluginList>();
+    LoadInPlugins(*InPlugins, WinampDir + "Plugins");
+    if (!LoadSettings(TheSettings)) {
+      ReportError("Error Cannot read Lyrane settings", "InitP", WinampWnd);
+      SendMessageA(CommandWnd, WM_CLOSE, 0, 0);  // the command window is destroyed
+      CommandWnd = nullptr;
+      UnregisterClassA(kCommandWndClass, ThisModule());
+      TheSettings.reset();
+      InPlugins.reset();
+      return 1;
+    }
+    StartChecker();
     RegisterShellHook();
     // Then the data module with the plug-in menu, the notice hint, the track-information window
     // and the plug-in manager with the tag readers.
@@ -52,12 +66,15 @@ void ShowConfigWnd() {
 void __cdecl Config() { ShowConfigWnd(); }
 
 void __cdecl Quit() {
-  // Settings and My Playlist are saved first, then the subclassing of Winamp's windows is
-  // removed (both arrive with their subsystems).
+  if (TheSettings) SaveSettings(*TheSettings, WinampWnd);
+  // My Playlist is saved here, then the subclassing of Winamp's windows is removed.
   StopHookLibrary();
-  // The checker thread is stopped here, before anything it reads is freed.
+  StopChecker();  // before anything it reads is freed
   DestroyCommandWnd();
-  // Last the track-information window, settings, notice hint, data module and plug-in manager.
+  // The track-information window goes first, then the settings (with the input plug-ins they
+  // own), the notice hint, the data module and the plug-in manager.
+  TheSettings.reset();
+  InPlugins.reset();
 }
 
 }  // namespace lyrane

@@ -65,6 +65,28 @@ enum Command : WPARAM {
   WINAMP_REFRESHSKIN = 40291,
 };
 
-inline constexpr int kEqualiserPositions = 13;  // 10 bands, preamp, on/off, auto-load
+inline constexpr int kEqualiserPositions = 13;
+
+// Input plug-in record (Winamp's published layout, as far as the plug-in reads it). The routines
+// use the C calling convention.
+struct InModule {
+  int version;
+  char* description;
+  HWND hMainWindow;
+  HINSTANCE hDllInstance;
+  // Pairs of zero-terminated strings: an extension list ("mp3;mp2") and its description, ended
+  // by an empty string.
+  char* FileExtensions;
+  int is_seekable;
+  int UsesOutputPlug;
+  void(__cdecl* Config)(HWND parent);
+  void(__cdecl* About)(HWND parent);
+  void(__cdecl* Init)();
+  void(__cdecl* Quit)();
+  void(__cdecl* GetFileInfo)(const char* file, char* title, int* lengthMs);
+  int(__cdecl* InfoBox)(const char* file, HWND parent);
+};
+using GetInModuleProc = InModule*(__cdecl*)();
+inline constexpr const char* kInModuleEntryName = "winampGetInModule2";  // 10 bands, preamp, on/off, auto-load
 
 }  // namespace winamp

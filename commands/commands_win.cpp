@@ -1,0 +1,194 @@
+#include "commands/commands_win.h"
+
+#include <algorithm>
+
+#include "commands/cmdutil.h"
+#include "commands/errors_win.h"
+#include "host/globals_win.h"
+#include "host/winamp.h"
+#include "host/winampapi_win.h"
+#include "settings/config_win.h"
+#include "settings/info.h"
+#include "trackinfo/in_plugin_win.h"
+
+namespace lyrane {
+
+using namespace winamp;
+
+namespace {
+
+std::string Lower(std::string s) {
+  if (!s.empty()) CharLowerBuffA(&s[0], static_cast<DWORD>(s.size()));
+  return s;
+}
+
+bool Playable(const std::string& fileName) {
+  return InPlugins && FindInPlugin(*InPlugins, Lower(FileExtNoDot(fileName)));
+}
+
+void ToggleEqualiserSwitch(int position) {
+  LRESULT v = IpcRequest(static_cast<WPARAM>(position), IPC_GETEQDATA);
+  IpcRequest(v == 0 ? 1 : 0, IPC_SETEQDATA);
+}
+
+}  // namespace
+
+void Command_Prev() { ButtonPrev(); }
+void Command_Play() { ButtonPlay(); }
+void Command_Pause() { ButtonPause(); }
+void Command_Stop() { ButtonStop(); }
+void Command_Next() { ButtonNext(); }
+void Command_VolUp() { SendCommand(WINAMP_VOLUMEUP); }
+void Command_VolDown() { SendCommand(WINAMP_VOLUMEDOWN); }
+void Command_Forward() { SendCommand(WINAMP_BUTTON5_SHIFT); }
+void Command_Backward() { SendCommand(WINAMP_BUTTON1_SHIFT); }
+void Command_EQToggle() { ToggleEqualiserSwitch(11); }
+void Command_EQAuto() { ToggleEqualiserSwitch(12); }
+
+void Command_EQBandUp(int position) {
+  int v = static_cast<int>(IpcRequest(static_cast<WPARAM>(position), IPC_GETEQDATA));
+  if (v > 0) IpcRequest(static_cast<WPARAM>(EqualiserStepUp(v)), IPC_SETEQDATA);
+}
+
+void Command_EQBandDown(int position) {
+  int v = static_cast<int>(IpcRequest(static_cast<WPARAM>(position), IPC_GETEQDATA));
+  if (v < 63) IpcRequest(static_cast<WPARAM>(EqualiserStepDown(v)), IPC_SETEQDATA);
+}
+
+void Command_Shuffle() { IpcRequest(static_cast<WPARAM>(ToggleOf(IpcRequest(0, IPC_GET_SHUFFLE), 1)), IPC_SET_SHUFFLE); }
+void Command_Repeat() { IpcRequest(static_cast<WPARAM>(ToggleOf(IpcRequest(0, IPC_GET_REPEAT), 1)), IPC_SET_REPEAT); }
+
+void Command_PlayPause() {
+  if (PlayState() == psStop) ButtonPlay();
+  else ButtonPause();  // pauses, or resumes while paused
+}
+
+void Command_Hide() {
+  if (IsWindowVisible(WinampWnd)) ShowWindow(WinampWnd, SW_MINIMIZE);
+}
+
+void Command_Show() {
+  if (IsIconic(WinampWnd)) OpenIcon(WinampWnd);
+  ForceForeground(WinampWnd);
+}
+
+void Command_ShowHide() {
+  HWND fg = GetForegroundWindow();
+  DWORD fgPid = 0, winampPid = 0;
+  GetWindowThreadProcessId(fg, &fgPid);
+  GetWindowThreadProcessId(WinampWnd, &winampPid);
+  if (fg && fgPid == winampPid && fg == WinampWnd) Command_Hide();
+  else Command_Show();
+}
+
+void Command_Close() { SendMessageA(WinampWnd, WM_CLOSE, 0, 0); }
+
+// An empty path would clear the user's playlist and load nothing: such a binding does nothing.
+void Command_HotPlaylist(const std::string& path) {
+  if (path.empty()) return;
+  ClearPlaylist();
+  EnqueueFile(path);
+}
+
+void Command_HotSkin(const std::string& path) {
+  if (path.empty()) return;
+  SendMessageA(WinampWnd, WM_WA_IPC, reinterpret_cast<WPARAM>(path.c_str()), IPC_SETSKIN);
+}
+
+void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files) {
+  if (folder.empty()) return;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(JoinPath(folder, "*.*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = fd.cFileName;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (name != "." && name != "..") CollectFolderFiles(JoinPath(folder, name), files);
+    } else if (Playable(name)) {
+      files.push_back(JoinPath(folder, name));
+    }
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+}
+
+void Command_HotFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  try {
+    std::vector<std::string> files;
+    CollectFolderFiles(folder, files);
+    const std::string m3u = JoinPath(WinampDir, "winamp.m3u");
+    DWORD attrs = GetFileAttributesA(m3u.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY))
+      throw std::runtime_error("Cannot open file \"" + m3u + "\". The system cannot find the file specified");
+    std::string text;
+    for (const auto& f : files) text += f + "\r\n";
+    WriteFileReplacing(m3u, text);
+    ClearPlaylist();
+    EnqueueFile(m3u);
+  } catch (...) {
+    ReportCurrentException("Command_HotFolder");
+  }
+}
+
+// The power-control items, the track-information window and the jump-to-file dialog belong to
+// subsystems of their own; until those are in, these commands have nothing to act on.
+void Command_Timer() {}
+void Command_OnStop() {}
+void Command_TrackInfo() {}
+void ShowJumpToFileWnd(HWND) {}
+
+void Command_FileInfo() {
+  std::string file = GetPlaylistFile(GetListPos());
+  if (file.empty() || !InPlugins) return;
+  if (const InPlugin* p = FindInPlugin(*InPlugins, Lower(FileExtNoDot(file))))
+    ShowInfoBox(*p, file, GetForegroundWindow());
+}
+
+bool ForceForeground(HWND wnd) {
+  if (!IsWindow(wnd) || GetForegroundWindow() == wnd) return false;
+  // Input of our own lets this process take the foreground.
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  SendInput(1, &in, sizeof in);
+  bool ok = SetForegroundWindow(wnd) != FALSE;
+  if (IsIconic(wnd)) OpenIcon(wnd);
+  return ok;
+}
+
+void RunCommand(int command, const std::string& props) {
+  if (command < 0 || command >= kCommandCount) return;
+  const auto c = static_cast<WinampCommand>(command);
+  if (IsEqualiserBandUp(c)) return Command_EQBandUp(EqualiserPosition(c));
+  if (IsEqualiserBandDown(c)) return Command_EQBandDown(EqualiserPosition(c));
+  switch (c) {
+    case WinampCommand::wacPrev: return Command_Prev();
+    case WinampCommand::wacPlay: return Command_Play();
+    case WinampCommand::wacPause: return Command_Pause();
+    case WinampCommand::wacStop: return Command_Stop();
+    case WinampCommand::wacNext: return Command_Next();
+    case WinampCommand::wacVolUp: return Command_VolUp();
+    case WinampCommand::wacVolDown: return Command_VolDown();
+    case WinampCommand::wacForward: return Command_Forward();
+    case WinampCommand::wacBackward: return Command_Backward();
+    case WinampCommand::wacEQToggle: return Command_EQToggle();
+    case WinampCommand::wacHide: return Command_Hide();
+    case WinampCommand::wacShow: return Command_Show();
+    case WinampCommand::wacClose: return Command_Close();
+    case WinampCommand::wacEQ_Auto: return Command_EQAuto();
+    case WinampCommand::wacHotPlaylist: return Command_HotPlaylist(props);
+    case WinampCommand::wacHotskin: return Command_HotSkin(props);
+    case WinampCommand::wacJumpToFile: return ShowJumpToFileWnd(nullptr);
+    case WinampCommand::wacShuffle: return Command_Shuffle();
+    case WinampCommand::wacRepeat: return Command_Repeat();
+    case WinampCommand::wacPlayPause: return Command_PlayPause();
+    case WinampCommand::wacShowHide: return Command_ShowHide();
+    case WinampCommand::wacTimer: return Command_Timer();
+    case WinampCommand::wacOnStop: return Command_OnStop();
+    case WinampCommand::wacTrackInfo: return Command_TrackInfo();
+    case WinampCommand::wacFileInfo: return Command_FileInfo();
+    case WinampCommand::wacHotFolder: return Command_HotFolder(props);
+    default: return;
+  }
+}
+
+}  // namespace lyrane

@@ -1,0 +1,54 @@
+// The command procedures: what each of the 48 commands does to Winamp, and the dispatch.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/commtypes.h"
+
+namespace lyrane {
+
+// Runs the procedure of a command value; 48 or more does nothing.
+void RunCommand(int command, const std::string& props);
+inline void RunCommand(WinampCommand command, const std::string& props) {
+  RunCommand(static_cast<int>(command), props);
+}
+
+// Brings a window to the front; false when it is no window or already in front.
+bool ForceForeground(HWND wnd);
+
+// Depth first, in the order the file system enumerates: every file under `folder` whose
+// lower-cased extension an input plug-in plays.
+void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files);
+
+void Command_Prev();
+void Command_Play();
+void Command_Pause();
+void Command_Stop();
+void Command_Next();
+void Command_VolUp();
+void Command_VolDown();
+void Command_Forward();
+void Command_Backward();
+void Command_EQToggle();
+void Command_EQAuto();
+void Command_EQBandUp(int position);
+void Command_EQBandDown(int position);
+void Command_Shuffle();
+void Command_Repeat();
+void Command_PlayPause();
+void Command_Hide();
+void Command_Show();
+void Command_ShowHide();
+void Command_Close();
+void Command_HotPlaylist(const std::string& path);
+void Command_HotSkin(const std::string& path);
+void Command_HotFolder(const std::string& folder);
+void Command_Timer();
+void Command_OnStop();
+void Command_TrackInfo();
+void Command_FileInfo();
+void ShowJumpToFileWnd(HWND owner);
+
+}  // namespace lyrane

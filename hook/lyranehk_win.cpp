@@ -1,0 +1,178 @@
+// lyranehk.dll: global keyboard and mouse hooks for Lyrane's shortcuts.
+//
+// SetHooks(TRUE), called by the plug-in on Winamp's main thread, installs low-level keyboard and
+// mouse hooks; the system calls them on that same thread. On every key-down, button-down and
+// wheel turn the hook writes the current key state into the shared block, asks the plug-in's
+// checker window (message 1224) which binding matches, and posts the run request (1225) to the
+// command window for an index of 0 or more. Posting lets the hook return at once: the command
+// may open a modal dialog, and a hook that does not return in time is dropped by the system.
+//
+// A matched key-down, button-down or wheel turn is swallowed, so the focused program and the
+// shell do not also act on it; every key-up and button-up passes, so no key ever stays down.
+#include <windows.h>
+
+#include <cstring>
+
+#include "hook/keytracker.h"
+#include "host/sharedblock.h"
+
+namespace {
+
+using lyrane::KeyTracker;
+using lyrane::SharedBlock;
+
+HINSTANCE module = nullptr;
+HHOOK keyboardHook = nullptr;
+HHOOK mouseHook = nullptr;
+HANDLE mapping = nullptr;
+SharedBlock* block = nullptr;
+KeyTracker keys;
+
+// The checker answers from a time-critical thread; it must never hold up the system's input
+// path, which drops a hook that takes longer than its own limit (about 300 ms and up).
+constexpr UINT kCheckerTimeoutMs = 150;
+// Marks the key press this library injects itself (see MaskWindowsKey).
+constexpr ULONG_PTR kOwnInput = 0x4C59524E;  // "LYRN"
+constexpr WORD kMaskKey = 0xE8;               // a virtual-key code no keyboard sends
+
+// Only windows of this process are ever sent to: the handles come from shared memory.
+bool OwnWindow(HWND wnd) {
+  if (!wnd || !IsWindow(wnd)) return false;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  return pid == GetCurrentProcessId();
+}
+
+HWND ToHandle(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
+
+// Asks the checker about the current key state; true when a binding ran.
+bool MatchAndRun(uint8_t wheel) {
+  if (!block) return false;
+  HWND checker = ToHandle(block->CheckerWindow);
+  HWND command = ToHandle(block->CommandWindow);
+  if (!OwnWindow(checker) || !OwnWindow(command)) return false;
+  keys.Fill(block->KeyState, wheel);
+  DWORD_PTR answer = static_cast<DWORD_PTR>(-1);
+  if (!SendMessageTimeoutA(checker, lyrane::kMatchRequest, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, kCheckerTimeoutMs,
+                           &answer))
+    return false;
+  auto index = static_cast<LONG_PTR>(answer);
+  if (index < 0) return false;
+  return PostMessageA(command, lyrane::kRunBinding, static_cast<WPARAM>(index), 0) != FALSE;
+}
+
+// Windows opens the Start menu when a Windows key goes up with no other key seen in between.
+// When a shortcut with a Windows key swallowed its key, a press of an unused key is injected
+// so the shell sees that something else was pressed.
+void MaskWindowsKey() {
+  if (!keys.IsDown(VK_LWIN) && !keys.IsDown(VK_RWIN)) return;
+  INPUT in[2] = {};
+  for (auto& i : in) {
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = kMaskKey;
+    i.ki.dwExtraInfo = kOwnInput;
+  }
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+}
+
+LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (k->dwExtraInfo != kOwnInput && k->vkCode < 256) {
+      const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+      if (down) {
+        keys.Press(static_cast<int>(k->vkCode));
+        if (MatchAndRun(0)) {
+          MaskWindowsKey();
+          return 1;
+        }
+      } else {
+        keys.Release(static_cast<int>(k->vkCode));
+      }
+    }
+  }
+  return CallNextHookEx(keyboardHook, code, wParam, lParam);
+}
+
+int ButtonCode(WPARAM msg, const MSLLHOOKSTRUCT* m) {
+  switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: return VK_LBUTTON;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: return VK_RBUTTON;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: return VK_MBUTTON;
+    case WM_XBUTTONDOWN: case WM_XBUTTONUP: return HIWORD(m->mouseData) == XBUTTON2 ? VK_XBUTTON2 : VK_XBUTTON1;
+    default: return 0;
+  }
+}
+
+LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    switch (wParam) {
+      case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_XBUTTONDOWN:
+        keys.Press(ButtonCode(wParam, m));
+        if (MatchAndRun(0)) return 1;
+        break;
+      case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: case WM_XBUTTONUP:
+        keys.Release(ButtonCode(wParam, m));
+        break;
+      case WM_MOUSEWHEEL: {
+        uint8_t wheel = lyrane::WheelDirection(static_cast<short>(HIWORD(m->mouseData)));
+        if (wheel && MatchAndRun(wheel)) return 1;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return CallNextHookEx(mouseHook, code, wParam, lParam);
+}
+
+// Opens the block the plug-in created (or creates it, for the current user only, when the
+// plug-in could not).
+bool OpenBlock() {
+  if (block) return true;
+  mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, lyrane::kSharedBlockName);
+  if (!mapping) return false;
+  block = static_cast<SharedBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
+  if (!block) {
+    CloseHandle(mapping);
+    mapping = nullptr;
+  }
+  return block != nullptr;
+}
+
+void CloseBlock() {
+  if (block) UnmapViewOfFile(block);
+  if (mapping) CloseHandle(mapping);
+  block = nullptr;
+  mapping = nullptr;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) BOOL WINAPI SetHooks(BOOL install) {
+  if (install) {
+    if (keyboardHook || mouseHook) return TRUE;
+    OpenBlock();  // without it the hooks run but never ask: nothing to report to
+    keys.ReleaseAll();
+    keyboardHook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardProc, module, 0);
+    mouseHook = SetWindowsHookExA(WH_MOUSE_LL, MouseProc, module, 0);
+    return keyboardHook && mouseHook;
+  }
+  BOOL removed = FALSE;
+  if (keyboardHook) removed |= UnhookWindowsHookEx(keyboardHook);
+  if (mouseHook) removed |= UnhookWindowsHookEx(mouseHook);
+  keyboardHook = mouseHook = nullptr;
+  keys.ReleaseAll();
+  CloseBlock();
+  return removed;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    module = instance;
+    DisableThreadLibraryCalls(instance);
+  }
+  return TRUE;
+}

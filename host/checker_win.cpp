@@ -1,0 +1,138 @@
+#include "host/checker_win.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "commands/errors_win.h"
+#include "commands/exclog_win.h"
+#include "host/globals_win.h"
+#include "host/hooklib_win.h"
+#include "settings/hotkeyinfo.h"
+#include "settings/info_win.h"
+
+namespace lyrane {
+
+namespace {
+
+constexpr const char* kCheckerClass = "Hotkey Checker";
+// Sent by the main thread at shut-down: the checker destroys its own window.
+constexpr UINT kCheckerQuit = WM_APP + 1;
+
+struct SignatureSnapshot {
+  std::vector<Signature> signatures;
+};
+
+std::atomic<const SignatureSnapshot*> published{nullptr};
+// Every snapshot ever published stays alive until the checker has ended: the checker may still
+// be walking an older one when a new one is swapped in.
+std::vector<std::unique_ptr<SignatureSnapshot>> snapshots;
+
+HANDLE checkerThread = nullptr;
+HANDLE windowReady = nullptr;
+
+bool MatchingEnabled() {
+  const Settings* s = TheSettings.get();
+  return s && __atomic_load_n(&s->Enabled, __ATOMIC_ACQUIRE);
+}
+
+LRESULT CALLBACK CheckerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return WithExceptionLog([&]() -> LRESULT {
+    switch (msg) {
+      case kMatchRequest: {
+        const SharedBlock* block = TheSharedBlock();
+        return block ? MatchKeyState(block->KeyState) : -1;
+      }
+      case kCheckerQuit:
+        DestroyWindow(wnd);
+        return 0;
+      case WM_DESTROY:
+        PostQuitMessage(0);
+        return 1;
+      default:
+        return DefWindowProcA(wnd, msg, wParam, lParam);
+    }
+  });
+}
+
+DWORD WINAPI CheckerThreadProc(LPVOID) {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  HINSTANCE instance = ThisModule();
+  WNDCLASSA wc = {};
+  wc.style = CS_CLASSDC;
+  wc.lpfnWndProc = CheckerWndProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
+  wc.lpszClassName = kCheckerClass;
+  const bool registered = RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  CheckerWnd = registered ? CreateWindowExA(0, kCheckerClass, kCheckerClass, 0, 0, 0, 0, 0, nullptr, nullptr,
+                                            instance, nullptr)
+                          : nullptr;
+  SetEvent(windowReady);  // start-up goes on; a box below must not hold it
+  // Without its window no shortcut ever matches; the rest of the plug-in works on.
+  if (!registered) ReportError("Cannot register the window class", "", nullptr);
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  UnregisterClassA(kCheckerClass, instance);
+  return 0;
+}
+
+}  // namespace
+
+LRESULT MatchKeyState(const unsigned char keyState[256]) {
+  if (!MatchingEnabled()) return -1;
+  const SignatureSnapshot* snap = published.load(std::memory_order_acquire);
+  if (!snap) return -1;
+  const auto n = snap->signatures.size();
+  for (size_t i = 0; i < n; ++i)
+    if (SignatureMatches(snap->signatures[i], keyState)) return static_cast<LRESULT>(i);
+  return -1;
+}
+
+void PublishBindings(const HotkeysInfo& bindings) {
+  auto snap = std::make_unique<SignatureSnapshot>();
+  snap->signatures.reserve(static_cast<size_t>(bindings.Count()));
+  for (int i = 0; i < bindings.Count(); ++i) snap->signatures.push_back(bindings[i].GetSignature());
+  published.store(snap.get(), std::memory_order_release);
+  snapshots.push_back(std::move(snap));
+}
+
+bool StartChecker() {
+  if (TheSettings) PublishBindings(TheSettings->Hotkeys);
+  windowReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  checkerThread = CreateThread(nullptr, 0, CheckerThreadProc, nullptr, 0, nullptr);
+  if (!checkerThread) {
+    CloseHandle(windowReady);
+    windowReady = nullptr;
+    return false;
+  }
+  // The window's handle goes into the shared block at the end of start-up.
+  HANDLE waitFor[2] = {windowReady, checkerThread};
+  WaitForMultipleObjects(2, waitFor, FALSE, 10000);
+  return true;
+}
+
+void StopChecker() {
+  if (checkerThread) {
+    if (CheckerWnd) SendMessageTimeoutA(CheckerWnd, kCheckerQuit, 0, 0, SMTO_NORMAL, 5000, nullptr);
+    else PostThreadMessageA(GetThreadId(checkerThread), WM_QUIT, 0, 0);
+    if (WaitForSingleObject(checkerThread, 5000) == WAIT_TIMEOUT) {
+      // A checker that does not end must not run on in a library about to be unloaded.
+      TerminateThread(checkerThread, 0);
+    }
+    CloseHandle(checkerThread);
+    checkerThread = nullptr;
+  }
+  if (windowReady) CloseHandle(windowReady);
+  windowReady = nullptr;
+  CheckerWnd = nullptr;
+  published.store(nullptr, std::memory_order_release);
+  snapshots.clear();
+}
+
+}  // namespace lyrane

@@ -1,0 +1,26 @@
+// The hotkey checker: a time-critical thread with the "Hotkey Checker" window that answers the
+// key-hook library's match requests, and the published signatures it matches against.
+#pragma once
+#include <windows.h>
+
+namespace lyrane {
+
+class HotkeysInfo;
+
+// Creates the checker thread and waits until its window exists (CheckerWnd, 0 when the window
+// class could not be registered). Publishes the current bindings first. True when the thread runs.
+bool StartChecker();
+// Ends the thread: its window is destroyed in the thread itself, which ends its message loop.
+// Waits for the thread, then frees every published snapshot.
+void StopChecker();
+
+// Publishes the signatures of `bindings` for the checker. The checker never reads the binding
+// list itself: it reads an immutable snapshot, swapped in atomically. Call it whenever the
+// bindings change.
+void PublishBindings(const HotkeysInfo& bindings);
+
+// Answer to a match request with the given key-state table (the checker's own logic, exposed for
+// the command window's tests): index of the first matching binding, -1 for none or disabled.
+LRESULT MatchKeyState(const unsigned char keyState[256]);
+
+}  // namespace lyrane

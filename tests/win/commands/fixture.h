@@ -1,0 +1,44 @@
+// The plug-in's globals pointed at a fresh Winamp stand-in; the program's folder plays Winamp's.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "host/globals_win.h"
+#include "settings/config_win.h"
+#include "testhost/winampsim.h"
+#include "trackinfo/in_plugin_win.h"
+
+namespace lyrane_test {
+
+using Sent = std::tuple<UINT, WPARAM, LPARAM>;
+
+class StandIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim = std::make_unique<testhost::WinampSim>();
+    lyrane::WinampWnd = sim->main();
+    lyrane::WinampDir = sim->folder();
+    lyrane::TheSettings = lyrane::CreateSettings();
+    lyrane::InPlugins = std::make_unique<lyrane::InPluginList>();
+    lyrane::LoadInPlugins(*lyrane::InPlugins, sim->folder() + "Plugins");
+  }
+  void TearDown() override {
+    lyrane::TheSettings.reset();
+    lyrane::InPlugins.reset();
+    sim.reset();
+  }
+  // Requests and commands that reached Winamp's main window, in order.
+  std::vector<Sent> SentToWinamp() const {
+    std::vector<Sent> out;
+    for (const auto& r : sim->received)
+      if (r.wnd == sim->main() && (r.msg == WM_USER || r.msg == WM_COMMAND || r.msg == WM_COPYDATA || r.msg == WM_CLOSE))
+        out.emplace_back(r.msg, r.wParam, r.msg == WM_COPYDATA ? 0 : r.lParam);
+    return out;
+  }
+  std::unique_ptr<testhost::WinampSim> sim;
+};
+
+}  // namespace lyrane_test

@@ -1,0 +1,305 @@
+// What each command sends to Winamp, the command window's run requests and multimedia keys.
+#include <fstream>
+#include <sstream>
+
+#include "commands/commands_win.h"
+#include "host/commandwnd_win.h"
+#include "host/sharedblock.h"
+#include "testhost/boxwatch.h"
+#include "tests/win/commands/fixture.h"
+
+namespace {
+
+using namespace lyrane;
+using lyrane_test::Sent;
+using lyrane_test::StandIn;
+constexpr UINT IPC = WM_USER;
+
+class Commands : public StandIn {};
+
+TEST_F(Commands, EachCommandSendsWhatWinampExpects) {
+  struct Case {
+    int command;
+    std::vector<Sent> want;
+  };
+  // The stand-in starts stopped, equaliser values 31, equaliser on (1), auto-load off (0),
+  // shuffle and repeat off.
+  const Case cases[] = {
+      {0, {{WM_COMMAND, 40044, 0}}},
+      {1, {{WM_COMMAND, 40045, 0}}},
+      {2, {{WM_COMMAND, 40046, 0}}},
+      {3, {{WM_COMMAND, 40047, 0}}},
+      {4, {{WM_COMMAND, 40048, 0}}},
+      {5, {{WM_COMMAND, 40058, 0}}},
+      {6, {{WM_COMMAND, 40059, 0}}},
+      {7, {{WM_COMMAND, 40148, 0}}},
+      {8, {{WM_COMMAND, 40144, 0}}},
+      {9, {{IPC, 11, 127}, {IPC, 0, 128}}},    // equaliser on -> off
+      {13, {{IPC, 0, 127}, {IPC, 30, 128}}},   // + 60 Hz
+      {22, {{IPC, 9, 127}, {IPC, 30, 128}}},   // + 16 kHz
+      {23, {{IPC, 10, 127}, {IPC, 30, 128}}},  // + Preamp
+      {24, {{IPC, 12, 127}, {IPC, 1, 128}}},   // auto-load off -> on
+      {25, {{IPC, 0, 127}, {IPC, 32, 128}}},   // - 60 Hz
+      {34, {{IPC, 9, 127}, {IPC, 32, 128}}},   // - 16 kHz
+      {35, {{IPC, 10, 127}, {IPC, 32, 128}}},  // - Preamp
+      {39, {{IPC, 0, 250}, {IPC, 1, 252}}},
+      {40, {{IPC, 0, 251}, {IPC, 1, 253}}},
+      {41, {{IPC, 0, 104}, {WM_COMMAND, 40045, 0}}},  // stopped: play
+      {48, {}},
+      {200, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("command " + std::to_string(c.command));
+    sim->ClearRecord();
+    RunCommand(c.command, "");
+    EXPECT_EQ(SentToWinamp(), c.want);
+    RunCommand(3, "");  // stop again, for the next case
+    sim->eq[0] = sim->eq[9] = sim->eq[10] = 31;
+    sim->eq[11] = 1;
+    sim->eq[12] = 0;
+    sim->shuffle = sim->repeat = false;
+  }
+}
+
+TEST_F(Commands, EqualiserEndsAndSwitchAnswers) {
+  sim->eq[0] = 0;
+  sim->ClearRecord();
+  Command_EQBandUp(0);  // already at the top: read only
+  EXPECT_EQ(SentToWinamp(), (std::vector<Sent>{{IPC, 0, 127}}));
+  sim->eq[0] = 63;
+  sim->ClearRecord();
+  Command_EQBandDown(0);
+  EXPECT_EQ(SentToWinamp(), (std::vector<Sent>{{IPC, 0, 127}}));
+  sim->eq[10] = 10;
+  Command_EQBandDown(10);
+  EXPECT_EQ(sim->eq[10], 11);
+
+  // Any non-zero equaliser answer counts as on; only exactly 1 counts as on for shuffle/repeat.
+  sim->ForceAnswer(IPC, 127, 2);
+  sim->ClearRecord();
+  Command_EQToggle();
+  EXPECT_EQ(SentToWinamp(), (std::vector<Sent>{{IPC, 11, 127}, {IPC, 0, 128}}));
+  sim->ForceAnswer(IPC, 250, 2);
+  sim->ClearRecord();
+  Command_Shuffle();
+  EXPECT_EQ(SentToWinamp(), (std::vector<Sent>{{IPC, 0, 250}, {IPC, 1, 252}}));
+  sim->ForceAnswer(IPC, 251, 1);
+  sim->ClearRecord();
+  Command_Repeat();
+  EXPECT_EQ(SentToWinamp(), (std::vector<Sent>{{IPC, 0, 251}, {IPC, 0, 253}}));
+}
+
+TEST_F(Commands, PlayPauseFollowsThePlayerState) {
+  sim->AddFile("C:\\m\\a.mp3");
+  Command_PlayPause();
+  EXPECT_EQ(sim->state, 1);
+  Command_PlayPause();
+  EXPECT_EQ(sim->state, 3);
+  sim->ClearRecord();
+  Command_PlayPause();  // paused: resume with 40046
+  EXPECT_EQ(SentToWinamp(), (std::vector<Sent>{{IPC, 0, 104}, {WM_COMMAND, 40046, 0}}));
+  EXPECT_EQ(sim->state, 1);
+}
+
+TEST_F(Commands, HideShowAndShowHide) {
+  Command_Hide();
+  EXPECT_TRUE(IsIconic(sim->main()));
+  Command_Show();
+  EXPECT_FALSE(IsIconic(sim->main()));
+  EXPECT_EQ(GetForegroundWindow(), sim->main());
+  Command_ShowHide();  // Winamp's main window in front: minimise
+  EXPECT_TRUE(IsIconic(sim->main()));
+  // Another program's window in front: Winamp comes back.
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  SetForegroundWindow(other);
+  Command_ShowHide();
+  EXPECT_FALSE(IsIconic(sim->main()));
+  EXPECT_EQ(GetForegroundWindow(), sim->main());
+  DestroyWindow(other);
+
+  // The playlist editor in front: the main window is brought forward, not minimised.
+  SetForegroundWindow(sim->playlistEditor());
+  if (GetForegroundWindow() == sim->playlistEditor()) {
+    Command_ShowHide();
+    EXPECT_FALSE(IsIconic(sim->main()));
+    EXPECT_EQ(GetForegroundWindow(), sim->main());
+  }
+
+  // A hidden (not minimised) Winamp is left alone.
+  ShowWindow(sim->main(), SW_HIDE);
+  Command_Hide();
+  EXPECT_FALSE(IsIconic(sim->main()));
+  EXPECT_FALSE(ForceForeground(nullptr));
+}
+
+TEST_F(Commands, CloseSendsWmClose) {
+  Command_Close();
+  EXPECT_TRUE(sim->closed());
+}
+
+TEST_F(Commands, HotPlaylistAndHotSkin) {
+  sim->AddFile("C:\\m\\old.mp3");
+  sim->ClearRecord();
+  Command_HotPlaylist("");
+  Command_HotSkin("");
+  EXPECT_TRUE(SentToWinamp().empty()) << "an empty argument does nothing";
+  EXPECT_EQ(sim->playlist.size(), 1u);
+
+  Command_HotPlaylist("C:\\lists\\party.mp3");
+  ASSERT_EQ(sim->playlist.size(), 1u);
+  EXPECT_EQ(sim->playlist[0].file, "C:\\lists\\party.mp3");
+  EXPECT_EQ(sim->state, 0) << "playback is not started";
+
+  RunCommand(WinampCommand::wacHotskin, "C:\\Skins\\Bento.wsz");
+  EXPECT_EQ(sim->skinName, "C:\\Skins\\Bento.wsz");
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(Commands, HotFolderLoadsThePlayableFilesDepthFirst) {
+  const std::string root = sim->folder() + "hotfolder";
+  CreateDirectoryA(root.c_str(), nullptr);
+  CreateDirectoryA((root + "\\sub").c_str(), nullptr);
+  for (const char* f : {"\\a.mp3", "\\notes.txt", "\\sub\\b.OGG", "\\sub\\noext"}) std::ofstream(root + f) << "x";
+  const std::string m3u = sim->folder() + "winamp.m3u";
+  std::ofstream(m3u) << "stale\r\n";
+  sim->AddFile("C:\\m\\old.mp3");
+
+  RunCommand(WinampCommand::wacHotFolder, root);
+  std::string text = Slurp(m3u);
+  // in_test2 plays files without extension (its list holds an empty extension).
+  EXPECT_NE(text.find(root + "\\a.mp3\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(root + "\\sub\\b.OGG\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(root + "\\sub\\noext\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("notes.txt"), std::string::npos);
+  EXPECT_EQ(text.find("stale"), std::string::npos);
+  ASSERT_EQ(sim->playlist.size(), 3u) << "Winamp loaded winamp.m3u entry by entry";
+  // The sub-folder is entered where it is met, before the entries that follow it.
+  for (size_t i = 0; i < sim->playlist.size(); ++i) EXPECT_NE(text.find(sim->playlist[i].file), std::string::npos);
+
+  // Without winamp.m3u: an error box under "Command_HotFolder"; the playlist stays as it was.
+  DeleteFileA(m3u.c_str());
+  {
+    testhost::BoxWatcher boxes;
+    RunCommand(WinampCommand::wacHotFolder, root);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].caption.find(": Command_HotFolder"), std::string::npos);
+  }
+  EXPECT_EQ(sim->playlist.size(), 3u);
+  EXPECT_EQ(GetFileAttributesA(m3u.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // A folder with nothing playable empties winamp.m3u and the playlist.
+  const std::string empty = sim->folder() + "hotfolder-empty";
+  CreateDirectoryA(empty.c_str(), nullptr);
+  std::ofstream(m3u) << "stale\r\n";
+  Command_HotFolder(empty);
+  EXPECT_EQ(Slurp(m3u), "");
+  EXPECT_TRUE(sim->playlist.empty());
+}
+
+TEST_F(Commands, FileInfoOpensTheInputPluginsBox) {
+  HMODULE inTest = GetModuleHandleA("in_test.dll");
+  ASSERT_NE(inTest, nullptr);
+  auto calls = reinterpret_cast<int(__cdecl*)()>(GetProcAddress(inTest, "InTest_InfoBoxCalls"));
+  auto lastFile = reinterpret_cast<const char*(__cdecl*)()>(GetProcAddress(inTest, "InTest_LastFile"));
+  const int before = calls();
+
+  RunCommand(WinampCommand::wacFileInfo, "");  // empty playlist: nothing
+  EXPECT_EQ(calls(), before);
+  sim->AddFile("C:\\music\\Song.Mp3");
+  RunCommand(WinampCommand::wacFileInfo, "");
+  EXPECT_EQ(calls(), before + 1);
+  EXPECT_STREQ(lastFile(), "C:\\music\\Song.Mp3");
+  sim->playlist[0].file = "C:\\music\\song.flac";
+  RunCommand(WinampCommand::wacFileInfo, "");
+  EXPECT_EQ(calls(), before + 1) << "no input plug-in plays flac";
+}
+
+// --- the command window ---
+
+class CommandWindow : public StandIn {
+ protected:
+  void SetUp() override {
+    StandIn::SetUp();
+    ASSERT_TRUE(CreateCommandWnd());
+    HotkeyInfo next, bogus;
+    next.SetShortcutString("[91, 39]");
+    next.SetCommand(WinampCommand::wacNext);
+    bogus.SetShortcutString("[91, 40]");
+    bogus.SetCommand(static_cast<WinampCommand>(48));
+    TheSettings->Hotkeys.AddCopy(next);
+    TheSettings->Hotkeys.AddCopy(bogus);
+  }
+  void TearDown() override {
+    DestroyCommandWnd();
+    StandIn::TearDown();
+  }
+  LRESULT Send(UINT msg, WPARAM w, LPARAM l) { return SendMessageA(CommandWnd, msg, w, l); }
+  size_t CommandsSeen() { return sim->ReceivedOf(WM_COMMAND, sim->main()).size(); }
+};
+
+TEST_F(CommandWindow, RunBindingRequests) {
+  EXPECT_EQ(Send(kRunBinding, 0, 0), 0);
+  EXPECT_EQ(sim->ReceivedOf(WM_COMMAND, sim->main()).back().wParam, 40048u);
+  EXPECT_EQ(Send(kRunBinding, 1, 0), 0) << "a command value of 48 runs nothing";
+  EXPECT_EQ(Send(kRunBinding, 2, 0), -1);
+  EXPECT_EQ(Send(kRunBinding, static_cast<WPARAM>(-1), 0), -1);
+  EXPECT_EQ(CommandsSeen(), 1u);
+
+  TheSettings->Enabled = false;
+  EXPECT_EQ(Send(kRunBinding, 0, 0), 0);
+  EXPECT_EQ(CommandsSeen(), 1u) << "disabled: nothing runs";
+
+  TheSettings->Enabled = true;
+  TheSettings->Hotkeys.Clear();
+  EXPECT_EQ(Send(kRunBinding, 0, 0), -1);
+}
+
+TEST_F(CommandWindow, MultimediaKeys) {
+  const UINT shellHook = RegisterWindowMessageA("SHELLHOOK");
+  sim->AddFile("C:\\m\\a.mp3");
+  auto appCommand = [&](int cmd, WORD deviceBits = 0) {
+    return Send(shellHook, HSHELL_APPCOMMAND, MAKELPARAM(0, cmd | deviceBits));
+  };
+  struct Case {
+    int appCommand;
+    WPARAM want;  // the WM_COMMAND that reaches Winamp
+  };
+  const Case cases[] = {{9, 40059}, {10, 40058}, {11, 40048}, {12, 40044}, {13, 40047},
+                        {46, 40045}, {47, 40046}, {49, 40148}, {50, 40144}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.appCommand);
+    sim->ClearRecord();
+    EXPECT_EQ(appCommand(c.appCommand), 1);
+    auto seen = sim->ReceivedOf(WM_COMMAND, sim->main());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, c.want);
+  }
+  // Play/pause from a mouse-device key (device bits in the high word are not looked at).
+  sim->state = 0;
+  EXPECT_EQ(appCommand(14, 0x8000), 1);
+  EXPECT_EQ(sim->state, 1);
+  EXPECT_EQ(appCommand(14), 1);
+  EXPECT_EQ(sim->state, 3);
+  EXPECT_EQ(appCommand(14), 1);
+  EXPECT_EQ(sim->state, 1) << "play/pause while paused resumes";
+
+  sim->ClearRecord();
+  EXPECT_EQ(appCommand(8), 0) << "mute is not handled";
+  EXPECT_EQ(appCommand(48), 0) << "record is not handled";
+  EXPECT_EQ(Send(shellHook, HSHELL_WINDOWCREATED, MAKELPARAM(0, 14)), 0);
+  TheSettings->mkbSupport = false;
+  EXPECT_EQ(appCommand(14), 0);
+  TheSettings->mkbSupport = true;
+  TheSettings->Enabled = false;
+  EXPECT_EQ(appCommand(14), 0);
+  EXPECT_TRUE(sim->ReceivedOf(WM_COMMAND, sim->main()).empty());
+}
+
+}  // namespace
