@@ -1,0 +1,125 @@
+#include "ui/app_win.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "settings/info_win.h"
+#include "ui/timer_win.h"
+
+namespace lyrane {
+
+namespace {
+
+unsigned g_hintPause = 500;
+unsigned g_hintHidePause = 2500;
+
+// The activation context that selects comctl32 version 6: the module's own manifest when it
+// carries one, else the one the shell ships for exactly this purpose.
+HANDLE VisualStylesContext() {
+  static HANDLE ctx = [] {
+    char path[MAX_PATH] = {};
+    ACTCTXA ac = {};
+    ac.cbSize = sizeof ac;
+    ac.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    if (FindResourceA(ThisModule(), MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(24)) &&
+        GetModuleFileNameA(ThisModule(), path, MAX_PATH)) {
+      ac.lpSource = path;
+      ac.lpResourceName = MAKEINTRESOURCEA(2);
+      HANDLE h = CreateActCtxA(&ac);
+      if (h != INVALID_HANDLE_VALUE) return h;
+    }
+    if (GetSystemDirectoryA(path, MAX_PATH)) {
+      std::string shell = std::string(path) + "\\shell32.dll";
+      ac.lpSource = shell.c_str();
+      ac.lpResourceName = MAKEINTRESOURCEA(124);
+      HANDLE h = CreateActCtxA(&ac);
+      if (h != INVALID_HANDLE_VALUE) return h;
+    }
+    return INVALID_HANDLE_VALUE;
+  }();
+  return ctx;
+}
+
+LRESULT CALLBACK UtilityWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return WithExceptionLog([&]() -> LRESULT {
+    if (msg == WM_TIMER) {
+      Timer::Dispatch(wParam);
+      return 0;
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+  });
+}
+
+}  // namespace
+
+VisualStylesScope::VisualStylesScope() {
+  HANDLE ctx = VisualStylesContext();
+  if (ctx != INVALID_HANDLE_VALUE) active_ = ActivateActCtx(ctx, &cookie_) != FALSE;
+}
+
+VisualStylesScope::~VisualStylesScope() {
+  if (active_) DeactivateActCtx(0, cookie_);
+}
+
+void InitUi() {
+  static bool done = false;
+  if (done) return;
+  VisualStylesScope styles;
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                              ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS |
+                                              ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  done = true;
+}
+
+HFONT DialogFont() {
+  static HFONT font = [] {
+    HDC dc = GetDC(nullptr);
+    int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, dc);
+    HFONT f = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg");
+    return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }();
+  return font;
+}
+
+unsigned HintPause() { return g_hintPause; }
+unsigned HintHidePause() { return g_hintHidePause; }
+void SetHintPause(unsigned ms) { g_hintPause = ms; }
+void SetHintHidePause(unsigned ms) { g_hintHidePause = ms; }
+
+void RegisterUiClass(const char* name, WNDPROC proc, UINT style, HBRUSH background, HCURSOR cursor) {
+  WNDCLASSA wc = {};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ThisModule();
+  wc.hCursor = cursor ? cursor : LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw std::runtime_error(std::string("Cannot register the window class ") + name);
+}
+
+HWND UtilityWindow() {
+  static thread_local HWND wnd = nullptr;
+  if (wnd && IsWindow(wnd)) return wnd;
+  RegisterUiClass("LyraneUtilWnd", UtilityWndProc);
+  // A hidden tool window rather than a message-only one: it also owns popup menus shown
+  // without a form.
+  wnd = CreateWindowExA(WS_EX_TOOLWINDOW, "LyraneUtilWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ThisModule(),
+                        nullptr);
+  if (!wnd) throw std::runtime_error("Cannot create the utility window");
+  return wnd;
+}
+
+std::string WindowText(HWND wnd) {
+  int n = GetWindowTextLengthA(wnd);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  n = GetWindowTextA(wnd, &s[0], n + 1);
+  s.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return s;
+}
+
+}  // namespace lyrane

@@ -1,0 +1,718 @@
+#include "ui/controls_win.h"
+
+#include <commctrl.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "settings/info_win.h"
+#include "ui/app_win.h"
+#include "ui/form_win.h"
+#include "ui/menu_win.h"
+#include "ui/tr.h"
+
+namespace lyrane {
+
+unsigned ShiftStateNow() {
+  unsigned s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= shift::Shift;
+  if (GetKeyState(VK_MENU) < 0) s |= shift::Alt;
+  if (GetKeyState(VK_CONTROL) < 0) s |= shift::Ctrl;
+  if (GetKeyState(VK_LBUTTON) < 0) s |= shift::Left;
+  if (GetKeyState(VK_RBUTTON) < 0) s |= shift::Right;
+  if (GetKeyState(VK_MBUTTON) < 0) s |= shift::Middle;
+  return s;
+}
+
+unsigned ShiftStateOf(WPARAM keys) {
+  unsigned s = 0;
+  if (keys & MK_SHIFT) s |= shift::Shift;
+  if (keys & MK_CONTROL) s |= shift::Ctrl;
+  if (keys & MK_LBUTTON) s |= shift::Left;
+  if (keys & MK_RBUTTON) s |= shift::Right;
+  if (keys & MK_MBUTTON) s |= shift::Middle;
+  if (GetKeyState(VK_MENU) < 0) s |= shift::Alt;
+  return s;
+}
+
+// ---- Control ----
+
+Control::Control(Form& form, const ControlDecl& decl, int id)
+    : form_(form), decl_(decl), name_(decl.name), kind_(decl.kind), id_(id) {}
+
+Control::~Control() {
+  if (action_) action_->RemoveClient(this);
+}
+
+std::string Control::Translated(const char* text) const { return Tr(form_.name(), text ? text : ""); }
+
+HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND parent, const std::string& text) {
+  const ControlDecl& d = decl_;
+  if (!(d.options & opt::Hidden)) style |= WS_VISIBLE;
+  if (d.options & opt::Disabled) style |= WS_DISABLED;
+  // Siblings clip each other, so where two overlap the one declared first stays whole.
+  HWND wnd = CreateWindowExA(exStyle, cls, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), ThisModule(), nullptr);
+  if (!wnd) throw std::runtime_error("Cannot create the control " + name_);
+  SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  SetWindowSubclass(wnd, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  return wnd;
+}
+
+void Control::CreateWindows(HWND parent) {
+  throw std::logic_error("Control " + name_ + " has no window");
+}
+
+void Control::Retranslate() { hint_ = action_ && !*decl_.hint ? action_->Hint() : Translated(decl_.hint); }
+
+std::string Control::Text() const { return WindowText(hwnd_); }
+
+void Control::SetText(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+
+void Control::SetHint(const std::string& hint) {
+  hint_ = hint;
+  form_.UpdateTooltip(*this);
+}
+
+bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
+
+void Control::SetEnabled(bool on) { EnableWindow(hwnd_, on ? TRUE : FALSE); }
+
+bool Control::Visible() const { return (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void Control::SetVisible(bool on) { ShowWindow(hwnd_, on ? SW_SHOWNA : SW_HIDE); }
+
+void Control::SetFocus() { ::SetFocus(hwnd_); }
+
+bool Control::Focused() const { return GetFocus() == hwnd_; }
+
+RECT Control::Bounds() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::SetAction(Action* action) {
+  if (action_) action_->RemoveClient(this);
+  action_ = action;
+  if (action_) action_->AddClient(this);
+}
+
+void Control::ActionChanged(const Action& action) {
+  SetText(action.Caption());
+  if (!*decl_.hint) SetHint(action.Hint());
+  SetEnabled(action.Enabled());
+}
+
+void Control::Fire(const std::function<void(Control&)>& handler) {
+  if (handler) RunHandler([&] { handler(*this); });
+}
+
+LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefSubclassProc(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR data) {
+  auto* self = reinterpret_cast<Control*>(data);
+  return WithExceptionLog([&]() -> LRESULT {
+    if (msg == WM_NCDESTROY) {
+      RemoveWindowSubclass(wnd, SubclassProc, 1);
+      return DefSubclassProc(wnd, msg, wParam, lParam);
+    }
+    LRESULT result = 0;
+    if (self->onMessage && wnd == self->hwnd_ && self->onMessage(*self, msg, wParam, lParam, result)) return result;
+    switch (msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYUP: {
+        auto& handler = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ? self->onKeyDown : self->onKeyUp;
+        if (handler) {
+          WORD key = static_cast<WORD>(wParam);
+          unsigned state = ShiftStateNow() & (shift::Shift | shift::Alt | shift::Ctrl);
+          RunHandler([&] { handler(*self, key, state); });
+          if (key == 0) return 0;
+          wParam = key;
+        }
+        break;
+      }
+      case WM_MOUSEMOVE:
+        if (self->onMouseMove) {
+          int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+          if (wnd != self->hwnd_) {
+            POINT p{x, y};
+            MapWindowPoints(wnd, self->hwnd_, &p, 1);
+            x = p.x;
+            y = p.y;
+          }
+          unsigned state = ShiftStateOf(wParam);
+          RunHandler([&] { self->onMouseMove(*self, state, x, y); });
+        }
+        break;
+      case WM_CONTEXTMENU:
+        if (self->popupMenu) {
+          int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+          if (lParam == -1) {  // from the keyboard: at the control's top-left corner
+            RECT r;
+            GetWindowRect(self->hwnd_, &r);
+            x = r.left + 4;
+            y = r.top + 4;
+          }
+          self->popupMenu->Popup(x, y, self->form_.hwnd());
+          return 0;
+        }
+        break;
+      case WM_SETCURSOR:
+        if (self->cursor && LOWORD(lParam) == HTCLIENT) {
+          ::SetCursor(self->cursor);
+          return TRUE;
+        }
+        break;
+    }
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+  });
+}
+
+// ---- Button ----
+
+void Button::CreateWindows(HWND parent) {
+  DWORD style = WS_TABSTOP | (decl_.role == Role::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  hwnd_ = MakeWindow("BUTTON", style, 0, parent, Translated(decl_.text));
+}
+
+void Button::Retranslate() {
+  Control::Retranslate();
+  if (!action_) SetText(Translated(decl_.text));
+}
+
+void Button::HandleCommand(WORD code) {
+  if (code == BN_CLICKED) Click();
+}
+
+void Button::Click() {
+  if (!Enabled() || !IsWindowVisible(hwnd_)) return;
+  bool ok;
+  if (action_)
+    ok = action_->Execute();
+  else
+    ok = !onClick || RunHandler([&] { onClick(*this); });
+  if (ok && decl_.modalResult != mrNone) form_.SetModalResult(decl_.modalResult);
+}
+
+// ---- Label ----
+
+void Label::CreateWindows(HWND parent) {
+  std::string text = Translated(decl_.text);
+  DWORD style = SS_NOTIFY | ((decl_.options & opt::AlignRight) ? SS_RIGHT : SS_LEFT);
+  if (!(decl_.options & opt::WordWrap)) style |= (decl_.options & opt::AlignRight) ? 0 : SS_LEFTNOWORDWRAP;
+  hwnd_ = MakeWindow("STATIC", style, 0, parent, text);
+  if (decl_.width == 0 || decl_.height == 0) {
+    // Sized to its text, as a label with automatic size is.
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, DialogFont());
+    RECT r = {0, 0, 0, 0};
+    std::string shown = text.empty() ? std::string(" ") : text;
+    DrawTextA(dc, shown.c_str(), -1, &r, DT_CALCRECT | DT_NOCLIP);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    decl_.width = decl_.width ? decl_.width : r.right;
+    decl_.height = decl_.height ? decl_.height : r.bottom;
+    SetWindowPos(hwnd_, nullptr, 0, 0, decl_.width, decl_.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Label::Retranslate() {
+  Control::Retranslate();
+  SetText(Translated(decl_.text));
+}
+
+void Label::HandleCommand(WORD code) {
+  if (code == STN_CLICKED) Fire(onClick);
+  if (code == STN_DBLCLK) Fire(onDblClick);
+}
+
+// ---- Edit, Memo ----
+
+void Edit::CreateWindows(HWND parent) {
+  DWORD style = WS_TABSTOP | ES_AUTOHSCROLL | ((decl_.options & opt::ReadOnly) ? ES_READONLY : 0) |
+                ((decl_.options & opt::Password) ? ES_PASSWORD : 0);
+  hwnd_ = MakeWindow("EDIT", style, WS_EX_CLIENTEDGE, parent, decl_.text ? decl_.text : "");
+}
+
+void Edit::HandleCommand(WORD code) {
+  if (code == EN_CHANGE) Fire(onChange);
+}
+
+void Edit::SelectAll() { SendMessageA(hwnd_, EM_SETSEL, 0, -1); }
+
+void Edit::SetReadOnly(bool on) { SendMessageA(hwnd_, EM_SETREADONLY, on ? TRUE : FALSE, 0); }
+
+void Memo::CreateWindows(HWND parent) {
+  // No scroll bars, as a memo has by default (the shortcut box is a one-line memo).
+  DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
+                ((decl_.options & opt::ReadOnly) ? ES_READONLY : 0) |
+                ((decl_.options & opt::WordWrap) ? 0 : ES_AUTOHSCROLL);
+  hwnd_ = MakeWindow("EDIT", style, WS_EX_CLIENTEDGE, parent, decl_.text ? decl_.text : "");
+}
+
+std::vector<std::string> Memo::Lines() const {
+  std::vector<std::string> lines;
+  std::string text = Text();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      if (start < text.size()) lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// ---- CheckBox, RadioButton ----
+
+void CheckBox::CreateWindows(HWND parent) {
+  hwnd_ = MakeWindow("BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent, Translated(decl_.text));
+  if (decl_.options & opt::Checked) SetChecked(true);
+}
+
+void RadioButton::CreateWindows(HWND parent) {
+  hwnd_ = MakeWindow("BUTTON", BS_AUTORADIOBUTTON, 0, parent, Translated(decl_.text));
+  if (decl_.options & opt::Checked) SetChecked(true);
+}
+
+void CheckBox::HandleCommand(WORD code) {
+  if (code == BN_CLICKED) Fire(onClick);
+}
+
+bool CheckBox::Checked() const { return SendMessageA(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CheckBox::SetChecked(bool on) {
+  if (on && kind_ == ControlKind::RadioButton) {
+    // Like a radio button clicked: the others of its parent are unchecked.
+    for (HWND w = GetWindow(GetParent(hwnd_), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      if (w == hwnd_) continue;
+      char cls[16] = {};
+      GetClassNameA(w, cls, sizeof cls);
+      if (!lstrcmpiA(cls, "BUTTON") && (GetWindowLongPtrA(w, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+        SendMessageA(w, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+  }
+  SendMessageA(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// ---- ListBox ----
+
+void ListBox::CreateWindows(HWND parent) {
+  DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                ((decl_.options & opt::MultiSelect) ? LBS_EXTENDEDSEL : 0);
+  hwnd_ = MakeWindow("LISTBOX", style, WS_EX_CLIENTEDGE, parent, "");
+}
+
+void ListBox::HandleCommand(WORD code) {
+  if (code == LBN_SELCHANGE) Fire(onClick);
+  if (code == LBN_DBLCLK) Fire(onDblClick);
+}
+
+int ListBox::Add(const std::string& text) {
+  return static_cast<int>(SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+void ListBox::Clear() { SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0); }
+int ListBox::Count() const { return static_cast<int>(SendMessageA(hwnd_, LB_GETCOUNT, 0, 0)); }
+std::string ListBox::Item(int i) const {
+  LRESULT n = SendMessageA(hwnd_, LB_GETTEXTLEN, i, 0);
+  if (n == LB_ERR) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  SendMessageA(hwnd_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&s[0]));
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+int ListBox::ItemIndex() const {
+  if (decl_.options & opt::MultiSelect) {
+    int caret = static_cast<int>(SendMessageA(hwnd_, LB_GETCARETINDEX, 0, 0));
+    return caret < Count() ? caret : -1;
+  }
+  return static_cast<int>(SendMessageA(hwnd_, LB_GETCURSEL, 0, 0));
+}
+void ListBox::SetItemIndex(int i) {
+  if (decl_.options & opt::MultiSelect) {
+    SendMessageA(hwnd_, LB_SETSEL, FALSE, -1);
+    if (i >= 0) SendMessageA(hwnd_, LB_SETSEL, TRUE, i);
+    SendMessageA(hwnd_, LB_SETCARETINDEX, i, FALSE);
+  } else {
+    SendMessageA(hwnd_, LB_SETCURSEL, i, 0);
+  }
+}
+bool ListBox::Selected(int i) const {
+  if (decl_.options & opt::MultiSelect) return SendMessageA(hwnd_, LB_GETSEL, i, 0) > 0;
+  return ItemIndex() == i;
+}
+void ListBox::SetSelected(int i, bool on) {
+  if (decl_.options & opt::MultiSelect)
+    SendMessageA(hwnd_, LB_SETSEL, on ? TRUE : FALSE, i);
+  else if (on)
+    SetItemIndex(i);
+  else if (ItemIndex() == i)
+    SetItemIndex(-1);
+}
+int ListBox::SelCount() const {
+  if (decl_.options & opt::MultiSelect) return static_cast<int>(SendMessageA(hwnd_, LB_GETSELCOUNT, 0, 0));
+  return ItemIndex() >= 0 ? 1 : 0;
+}
+void ListBox::SelectAll() {
+  if (decl_.options & opt::MultiSelect) SendMessageA(hwnd_, LB_SETSEL, TRUE, -1);
+}
+int ListBox::ItemAtPos(int x, int y) const {
+  LRESULT r = SendMessageA(hwnd_, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
+  if (HIWORD(r)) return -1;  // outside the client area or below the last row
+  int i = LOWORD(r);
+  return i < Count() ? i : -1;
+}
+void ListBox::SetItemHeight(int h) { SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, h); }
+void ListBox::BeginUpdate() { SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0); }
+void ListBox::EndUpdate() {
+  SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// ---- ListView ----
+
+void ListView::CreateWindows(HWND parent) {
+  DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | ((decl_.options & opt::MultiSelect) ? 0 : LVS_SINGLESEL);
+  hwnd_ = MakeWindow(WC_LISTVIEWA, style, WS_EX_CLIENTEDGE, parent, "");
+  ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT);
+  std::string cols = decl_.text ? decl_.text : "";
+  size_t start = 0;
+  while (!cols.empty()) {
+    size_t bar = cols.find('|', start);
+    columns_.push_back(cols.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    std::string caption = Translated(columns_[i].c_str());
+    LVCOLUMNA c = {};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.cx = 100;
+    c.pszText = &caption[0];
+    c.iSubItem = static_cast<int>(i);
+    SendMessageA(hwnd_, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&c));
+  }
+}
+
+void ListView::Retranslate() {
+  Control::Retranslate();
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    std::string caption = Translated(columns_[i].c_str());
+    LVCOLUMNA c = {};
+    c.mask = LVCF_TEXT;
+    c.pszText = &caption[0];
+    SendMessageA(hwnd_, LVM_SETCOLUMNA, i, reinterpret_cast<LPARAM>(&c));
+  }
+}
+
+bool ListView::HandleNotify(NMHDR* nm, LRESULT& result) {
+  switch (nm->code) {
+    case LVN_ITEMCHANGED: {
+      auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
+      if ((lv->uChanged & LVIF_STATE) && ((lv->uOldState ^ lv->uNewState) & LVIS_SELECTED) && lv->iItem >= 0) {
+        bool selected = (lv->uNewState & LVIS_SELECTED) != 0;
+        if (onSelectItem) RunHandler([&] { onSelectItem(*this, lv->iItem, selected); });
+        Fire(onChange);
+      }
+      return true;
+    }
+    case NM_CLICK:
+      Fire(onClick);
+      return true;
+    case NM_DBLCLK:
+      Fire(onDblClick);
+      return true;
+  }
+  return false;
+}
+
+int ListView::ColumnCount() const { return static_cast<int>(columns_.size()); }
+int ListView::ColumnWidth(int col) const {
+  return static_cast<int>(SendMessageA(hwnd_, LVM_GETCOLUMNWIDTH, col, 0));
+}
+void ListView::SetColumnWidth(int col, int width) { SendMessageA(hwnd_, LVM_SETCOLUMNWIDTH, col, width); }
+
+int ListView::Add(const std::string& caption) {
+  std::string text = caption;
+  LVITEMA it = {};
+  it.mask = LVIF_TEXT;
+  it.iItem = Count();
+  it.pszText = &text[0];
+  return static_cast<int>(SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+}
+
+void ListView::SetCell(int row, int col, const std::string& text) {
+  std::string t = text;
+  LVITEMA it = {};
+  it.iSubItem = col;
+  it.pszText = &t[0];
+  SendMessageA(hwnd_, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&it));
+}
+
+std::string ListView::Cell(int row, int col) const {
+  char buf[1024] = {};
+  LVITEMA it = {};
+  it.iSubItem = col;
+  it.pszText = buf;
+  it.cchTextMax = sizeof buf;
+  SendMessageA(hwnd_, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&it));
+  return buf;
+}
+
+void ListView::Delete(int row) { SendMessageA(hwnd_, LVM_DELETEITEM, row, 0); }
+void ListView::Clear() { SendMessageA(hwnd_, LVM_DELETEALLITEMS, 0, 0); }
+int ListView::Count() const { return static_cast<int>(SendMessageA(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
+bool ListView::Selected(int row) const {
+  return (SendMessageA(hwnd_, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+void ListView::SetSelected(int row, bool on) {
+  LVITEMA it = {};
+  it.stateMask = LVIS_SELECTED | (on ? LVIS_FOCUSED : 0);
+  it.state = on ? (LVIS_SELECTED | LVIS_FOCUSED) : 0;
+  SendMessageA(hwnd_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&it));
+}
+int ListView::SelCount() const { return static_cast<int>(SendMessageA(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0)); }
+std::vector<int> ListView::SelectedRows() const {
+  std::vector<int> rows;
+  for (int i = -1; (i = static_cast<int>(SendMessageA(hwnd_, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) rows.push_back(i);
+  return rows;
+}
+void ListView::SelectAll() {
+  LVITEMA it = {};
+  it.stateMask = LVIS_SELECTED;
+  it.state = LVIS_SELECTED;
+  SendMessageA(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
+}
+int ListView::ItemIndex() const {
+  return static_cast<int>(SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+void ListView::BeginUpdate() { SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0); }
+void ListView::EndUpdate() {
+  SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// ---- PageControl, Page ----
+
+void PageControl::CreateWindows(HWND parent) {
+  // Pages are its siblings, laid over its display area; clipping keeps it from painting them over.
+  hwnd_ = MakeWindow(WC_TABCONTROLA, WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent, "");
+}
+
+void PageControl::AddPage(Page* page) {
+  page->pageControl = this;
+  page->index = static_cast<int>(pages_.size());
+  pages_.push_back(page);
+  std::string caption = Tr(form_.name(), page->decl().text ? page->decl().text : "");
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = &caption[0];
+  SendMessageA(hwnd_, TCM_INSERTITEMA, page->index, reinterpret_cast<LPARAM>(&item));
+  SetActivePageIndex(ActivePageIndex() < 0 ? 0 : ActivePageIndex());
+}
+
+RECT PageControl::PageArea() const {
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  SendMessageA(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+  MapWindowPoints(hwnd_, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void PageControl::LayoutPages() {
+  RECT r = PageArea();
+  for (Page* p : pages_)
+    SetWindowPos(p->hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int PageControl::ActivePageIndex() const { return static_cast<int>(SendMessageA(hwnd_, TCM_GETCURSEL, 0, 0)); }
+
+void PageControl::SetActivePageIndex(int i) {
+  SendMessageA(hwnd_, TCM_SETCURSEL, i, 0);
+  for (Page* p : pages_) ShowWindow(p->hwnd(), p->index == i ? SW_SHOWNA : SW_HIDE);
+}
+
+bool PageControl::HandleNotify(NMHDR* nm, LRESULT& result) {
+  if (nm->code == TCN_SELCHANGE) {
+    SetActivePageIndex(ActivePageIndex());
+    Fire(onChange);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+const char kPanelClass[] = "LyranePanel";
+
+// Containers hand their children's notifications on to their parent, up to the form.
+LRESULT CALLBACK PanelProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (HWND parent = GetParent(wnd)) return SendMessageA(parent, msg, wParam, lParam);
+      break;
+  }
+  return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void Container::RegisterClass() {
+  RegisterUiClass(kPanelClass, PanelProc, 0, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+}
+
+void Page::CreateWindows(HWND parent) {
+  RegisterClass();
+  hwnd_ = MakeWindow(kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, parent, "");
+}
+
+void Page::Retranslate() {
+  Control::Retranslate();
+  if (!pageControl) return;
+  std::string caption = Translated(decl_.text);
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = &caption[0];
+  SendMessageA(pageControl->hwnd(), TCM_SETITEMA, index, reinterpret_cast<LPARAM>(&item));
+}
+
+void GroupBox::CreateWindows(HWND parent) {
+  RegisterClass();
+  hwnd_ = MakeWindow(kPanelClass, 0, WS_EX_CONTROLPARENT, parent, "");
+  frame_ = CreateWindowExA(0, "BUTTON", Translated(decl_.text).c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0,
+                           decl_.width, decl_.height, hwnd_, nullptr, ThisModule(), nullptr);
+  if (!frame_) throw std::runtime_error("Cannot create the control " + name_);
+  SendMessageA(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  extraWindows.push_back(frame_);
+}
+
+void GroupBox::Retranslate() {
+  Control::Retranslate();
+  SetWindowTextA(frame_, Translated(decl_.text).c_str());
+}
+
+// ---- Bevel ----
+
+void Bevel::CreateWindows(HWND parent) {
+  DWORD shape = (decl_.options & opt::Vertical) ? SS_ETCHEDVERT
+                : (decl_.options & opt::Horizontal) ? SS_ETCHEDHORZ
+                                                     : SS_ETCHEDFRAME;
+  hwnd_ = MakeWindow("STATIC", shape, 0, parent, "");
+}
+
+// ---- TrackBar ----
+
+void TrackBar::CreateWindows(HWND parent) {
+  DWORD style = WS_TABSTOP | TBS_AUTOTICKS | ((decl_.options & opt::Vertical) ? TBS_VERT : TBS_HORZ) |
+                ((decl_.options & opt::TicksBelow) ? TBS_BOTTOM : TBS_TOP);
+  hwnd_ = MakeWindow(TRACKBAR_CLASSA, style, 0, parent, "");
+  last_ = Position();
+}
+
+void TrackBar::HandleScroll() {
+  int pos = Position();
+  if (pos == last_) return;
+  last_ = pos;
+  Fire(onChange);
+}
+
+void TrackBar::SetRange(int min, int max) {
+  SendMessageA(hwnd_, TBM_SETRANGEMIN, FALSE, min);
+  SendMessageA(hwnd_, TBM_SETRANGEMAX, TRUE, max);
+  HandleScroll();
+}
+int TrackBar::Min() const { return static_cast<int>(SendMessageA(hwnd_, TBM_GETRANGEMIN, 0, 0)); }
+int TrackBar::Max() const { return static_cast<int>(SendMessageA(hwnd_, TBM_GETRANGEMAX, 0, 0)); }
+void TrackBar::SetPageSize(int n) { SendMessageA(hwnd_, TBM_SETPAGESIZE, 0, n); }
+void TrackBar::SetFrequency(int n) { SendMessageA(hwnd_, TBM_SETTICFREQ, n, 0); }
+int TrackBar::Position() const { return static_cast<int>(SendMessageA(hwnd_, TBM_GETPOS, 0, 0)); }
+void TrackBar::SetPosition(int pos) {
+  SendMessageA(hwnd_, TBM_SETPOS, TRUE, pos);
+  HandleScroll();  // a change made by code is reported as well
+}
+
+// ---- SpinEdit ----
+
+void SpinEdit::CreateWindows(HWND parent) {
+  // The up-down takes its room from the right of the edit (UDS_ALIGNRIGHT), so both together
+  // fill the declared width.
+  const int arrows = 16;
+  const ControlDecl& d = decl_;
+  hwnd_ = MakeWindow("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ((d.options & opt::ReadOnly) ? ES_READONLY : 0),
+                     WS_EX_CLIENTEDGE, parent, d.text && *d.text ? d.text : "0");
+  DWORD style = WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+  if (!(d.options & opt::Hidden)) style |= WS_VISIBLE;
+  if (d.options & opt::Disabled) style |= WS_DISABLED;
+  updown_ = CreateWindowExA(0, UPDOWN_CLASSA, "", style, 0, 0, arrows, d.height, parent, nullptr, ThisModule(), nullptr);
+  if (!updown_) throw std::runtime_error("Cannot create the control " + name_);
+  SendMessageA(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+  SendMessageA(updown_, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);
+  extraWindows.push_back(updown_);
+  SetValue(std::atoi(d.text ? d.text : "0"));
+}
+
+void SpinEdit::HandleCommand(WORD code) {
+  if (code == EN_CHANGE) Fire(onChange);
+}
+
+void SpinEdit::SetEnabled(bool on) {
+  Control::SetEnabled(on);
+  EnableWindow(updown_, on ? TRUE : FALSE);
+}
+
+void SpinEdit::SetVisible(bool on) {
+  Control::SetVisible(on);
+  ShowWindow(updown_, on ? SW_SHOWNA : SW_HIDE);
+}
+
+int SpinEdit::Value() const {
+  std::string text = Text();
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 10);
+  // Text that is not a whole number (or none at all) counts as 0.
+  while (end && *end == ' ') ++end;
+  if (text.empty() || !end || *end || errno == ERANGE || v < INT_MIN || v > INT_MAX) return 0;
+  return static_cast<int>(v);
+}
+
+void SpinEdit::SetValue(int v) {
+  SendMessageA(updown_, UDM_SETPOS32, 0, v);
+  SetText(std::to_string(v));
+}
+
+void SpinEdit::SetRange(int min, int max) { SendMessageA(updown_, UDM_SETRANGE32, min, max); }
+
+// ---- ProgressBar ----
+
+void ProgressBar::CreateWindows(HWND parent) { hwnd_ = MakeWindow(PROGRESS_CLASSA, 0, 0, parent, ""); }
+void ProgressBar::SetRange(int min, int max) { SendMessageA(hwnd_, PBM_SETRANGE32, min, max); }
+int ProgressBar::Position() const { return static_cast<int>(SendMessageA(hwnd_, PBM_GETPOS, 0, 0)); }
+void ProgressBar::SetPosition(int pos) { SendMessageA(hwnd_, PBM_SETPOS, pos, 0); }
+
+}  // namespace lyrane

@@ -1,0 +1,152 @@
+#include "ui/hint_win.h"
+
+#include <algorithm>
+
+#include "settings/info_win.h"
+#include "ui/app_win.h"
+
+namespace lyrane {
+
+namespace {
+
+const char kHintClass[] = "LyraneHint";
+const int kBelowPointer = 20;
+const int kPadding = 3;
+const unsigned kTrackInterval = 100;
+
+HFONT HintFont() {
+  static HFONT font = [] {
+    NONCLIENTMETRICSA ncm = {};
+    ncm.cbSize = sizeof ncm;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) {
+      if (HFONT f = CreateFontIndirectA(&ncm.lfStatusFont)) return f;
+    }
+    return DialogFont();
+  }();
+  return font;
+}
+
+bool PointerIn(const RECT& r) {
+  POINT p;
+  GetCursorPos(&p);
+  return PtInRect(&r, p) != FALSE;
+}
+
+}  // namespace
+
+HintWindow::HintWindow() {
+  pause_.onTimer = [this](Timer& t) {
+    t.SetEnabled(false);
+    if (pending_) ShowNow();
+  };
+  hidePause_.onTimer = [this](Timer&) { Hide(); };
+  track_.onTimer = [this](Timer&) { Track(); };
+}
+
+HintWindow::~HintWindow() {
+  if (wnd_) DestroyWindow(wnd_);
+}
+
+bool HintWindow::Showing() const { return wnd_ && IsWindowVisible(wnd_); }
+
+void HintWindow::ActivateHint(const RECT& area, const std::string& text) {
+  if (text.empty()) {
+    CancelHint();
+    return;
+  }
+  area_ = area;
+  if (!PointerIn(area_)) {
+    Hide();
+    return;
+  }
+  if ((Showing() || pending_) && text == text_) return;
+  Hide();
+  text_ = text;
+  pending_ = true;
+  pause_.SetInterval(HintPause());
+  pause_.SetEnabled(true);
+  track_.SetInterval(kTrackInterval);
+  track_.SetEnabled(true);
+}
+
+void HintWindow::CancelHint() {
+  Hide();
+  text_.clear();
+}
+
+void HintWindow::Hide() {
+  pending_ = false;
+  pause_.SetEnabled(false);
+  hidePause_.SetEnabled(false);
+  track_.SetEnabled(false);
+  if (wnd_) ShowWindow(wnd_, SW_HIDE);
+}
+
+void HintWindow::Track() {
+  if (!PointerIn(area_)) Hide();
+}
+
+void HintWindow::ShowNow() {
+  pending_ = false;
+  if (!PointerIn(area_)) {
+    Hide();
+    return;
+  }
+  if (!wnd_) {
+    RegisterUiClass(kHintClass, WndProc, CS_SAVEBITS, nullptr);
+    wnd_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHintClass, "", WS_POPUP | WS_BORDER,
+                           0, 0, 0, 0, nullptr, nullptr, ThisModule(), nullptr);
+    if (!wnd_) return;
+  }
+  SetWindowTextA(wnd_, text_.c_str());
+  HDC dc = GetDC(wnd_);
+  HGDIOBJ old = SelectObject(dc, HintFont());
+  RECT r = {0, 0, 0, 0};
+  DrawTextA(dc, text_.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(wnd_, dc);
+  int w = r.right + 2 * kPadding + 2, h = r.bottom + 2 * kPadding + 2;
+  POINT p;
+  GetCursorPos(&p);
+  int x = p.x, y = p.y + kBelowPointer;
+  // Kept on the pointer's monitor.
+  MONITORINFO mi = {sizeof mi};
+  GetMonitorInfoA(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
+  x = std::max(static_cast<int>(mi.rcMonitor.left), std::min(x, static_cast<int>(mi.rcMonitor.right) - w));
+  if (y + h > mi.rcMonitor.bottom) y = p.y - h - 4;
+  SetWindowPos(wnd_, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(wnd_, nullptr, TRUE);
+  hidePause_.SetInterval(HintHidePause());
+  hidePause_.SetEnabled(true);
+  track_.SetEnabled(true);
+}
+
+LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return WithExceptionLog([&]() -> LRESULT {
+    switch (msg) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        RECT r;
+        GetClientRect(wnd, &r);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
+        InflateRect(&r, -kPadding, -kPadding);
+        std::string text = WindowText(wnd);
+        HGDIOBJ old = SelectObject(dc, HintFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+        DrawTextA(dc, text.c_str(), -1, &r, DT_NOPREFIX);
+        SelectObject(dc, old);
+        EndPaint(wnd, &ps);
+        return 0;
+      }
+      case WM_NCHITTEST:
+        return HTTRANSPARENT;  // the pointer passes through to what lies below
+      case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+  });
+}
+
+}  // namespace lyrane
