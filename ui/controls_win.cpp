@@ -198,7 +198,7 @@ void Button::HandleCommand(WORD code) {
 }
 
 void Button::Click() {
-  if (!Enabled() || !IsWindowVisible(hwnd_)) return;
+  if (!Enabled()) return;
   bool ok;
   if (action_)
     ok = action_->Execute();
@@ -604,7 +604,9 @@ void Page::Retranslate() {
 void GroupBox::CreateWindows(HWND parent) {
   RegisterClass();
   hwnd_ = MakeWindow(kPanelClass, 0, WS_EX_CONTROLPARENT, parent, "");
-  frame_ = CreateWindowExA(0, "BUTTON", Translated(decl_.text).c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0,
+  // The frame lies under the box's controls and clips itself against them.
+  frame_ = CreateWindowExA(0, "BUTTON", Translated(decl_.text).c_str(),
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
                            decl_.width, decl_.height, hwnd_, nullptr, ThisModule(), nullptr);
   if (!frame_) throw std::runtime_error("Cannot create the control " + name_);
   SendMessageA(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
@@ -618,11 +620,36 @@ void GroupBox::Retranslate() {
 
 // ---- Bevel ----
 
+namespace {
+
+const char kBevelClass[] = "LyraneBevel";
+
+// An etched box or line drawn within the declared rectangle (a static control's etched styles
+// would resize the control to the line).
+LRESULT CALLBACK BevelProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd, &ps);
+    RECT r;
+    GetClientRect(wnd, &r);
+    UINT sides = static_cast<UINT>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    DrawEdge(dc, &r, EDGE_ETCHED, sides);
+    EndPaint(wnd, &ps);
+    return 0;
+  }
+  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+  return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
 void Bevel::CreateWindows(HWND parent) {
-  DWORD shape = (decl_.options & opt::Vertical) ? SS_ETCHEDVERT
-                : (decl_.options & opt::Horizontal) ? SS_ETCHEDHORZ
-                                                     : SS_ETCHEDFRAME;
-  hwnd_ = MakeWindow("STATIC", shape, 0, parent, "");
+  RegisterUiClass(kBevelClass, BevelProc, CS_HREDRAW | CS_VREDRAW,
+                  reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+  hwnd_ = MakeWindow(kBevelClass, 0, 0, parent, "");
+  UINT sides = (decl_.options & opt::Vertical) ? BF_LEFT : (decl_.options & opt::Horizontal) ? BF_TOP : BF_RECT;
+  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, sides);
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 // ---- TrackBar ----
@@ -671,9 +698,31 @@ void SpinEdit::CreateWindows(HWND parent) {
   updown_ = CreateWindowExA(0, UPDOWN_CLASSA, "", style, 0, 0, arrows, d.height, parent, nullptr, ThisModule(), nullptr);
   if (!updown_) throw std::runtime_error("Cannot create the control " + name_);
   SendMessageA(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+  FitToDeclaredWidth();
   SendMessageA(updown_, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);
   extraWindows.push_back(updown_);
   SetValue(std::atoi(d.text ? d.text : "0"));
+}
+
+void SpinEdit::Rebuddy() {
+  SendMessageA(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+  FitToDeclaredWidth();
+}
+
+void SpinEdit::FitToDeclaredWidth() {
+  // The up-down overlaps the edit's border; widen the edit so that the pair ends where the row says.
+  RECT ud, ed;
+  GetWindowRect(updown_, &ud);
+  GetWindowRect(hwnd_, &ed);
+  HWND parent = GetParent(hwnd_);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&ud), 2);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&ed), 2);
+  RECT design = Bounds();
+  int right = design.left + (decl_.width ? decl_.width : 0);
+  int delta = right - ud.right;
+  if (!decl_.width || delta == 0) return;
+  SetWindowPos(hwnd_, nullptr, 0, 0, ed.right - ed.left + delta, ed.bottom - ed.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(updown_, nullptr, ud.left + delta, ud.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SpinEdit::HandleCommand(WORD code) {

@@ -319,8 +319,11 @@ class SpinEdit : public Control {
   void SetValue(int v);
   void SetRange(int min, int max);
   HWND UpDown() const { return updown_; }
+  // Places the up-down beside the edit again after the pair was moved or sized.
+  void Rebuddy();
 
  private:
+  void FitToDeclaredWidth();
   HWND updown_ = nullptr;
 };
 

@@ -479,8 +479,7 @@ void Form::Layout() {
     }
     if (cur.left == left && cur.top == top && cur.right - cur.left == width && cur.bottom - cur.top == height) continue;
     c->SetBounds(left, top, width, height);
-    if (auto* se = dynamic_cast<SpinEdit*>(c.get()))
-      SendMessageA(se->UpDown(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(se->hwnd()), 0);
+    if (auto* se = dynamic_cast<SpinEdit*>(c.get())) se->Rebuddy();
     if (auto* pc = dynamic_cast<PageControl*>(c.get())) pc->LayoutPages();
     if (auto* g = dynamic_cast<GroupBox*>(c.get()))
       SetWindowPos(g->Frame(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
