@@ -214,19 +214,30 @@ void Label::CreateWindows(HWND parent) {
   DWORD style = SS_NOTIFY | ((decl_.options & opt::AlignRight) ? SS_RIGHT : SS_LEFT);
   if (!(decl_.options & opt::WordWrap)) style |= (decl_.options & opt::AlignRight) ? 0 : SS_LEFTNOWORDWRAP;
   hwnd_ = MakeWindow("STATIC", style, 0, parent, text);
-  if (decl_.width == 0 || decl_.height == 0) {
-    // Sized to its text, as a label with automatic size is.
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, DialogFont());
-    RECT r = {0, 0, 0, 0};
-    std::string shown = text.empty() ? std::string(" ") : text;
-    DrawTextA(dc, shown.c_str(), -1, &r, DT_CALCRECT | DT_NOCLIP);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
-    decl_.width = decl_.width ? decl_.width : r.right;
-    decl_.height = decl_.height ? decl_.height : r.bottom;
-    SetWindowPos(hwnd_, nullptr, 0, 0, decl_.width, decl_.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  autoWidth_ = decl_.width == 0;
+  autoHeight_ = decl_.height == 0;
+  FitText();
+}
+
+void Label::FitText() {
+  if (!autoWidth_ && !autoHeight_) return;
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, DialogFont());
+  RECT r = {0, 0, 0, 0};
+  std::string shown = Text();
+  if (shown.empty()) shown = " ";
+  DrawTextA(dc, shown.c_str(), -1, &r, DT_CALCRECT | DT_NOCLIP);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  RECT now;
+  GetClientRect(hwnd_, &now);
+  SetWindowPos(hwnd_, nullptr, 0, 0, autoWidth_ ? r.right : now.right, autoHeight_ ? r.bottom : now.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Label::SetText(const std::string& text) {
+  Control::SetText(text);
+  FitText();
 }
 
 void Label::Retranslate() {

@@ -82,7 +82,7 @@ class Control : public ActionClient {
   const ControlDecl& decl() const { return decl_; }
 
   std::string Text() const;
-  void SetText(const std::string& text);  // shown as given (translate with Tr first if needed)
+  virtual void SetText(const std::string& text);  // shown as given (translate with Tr first if needed)
   std::string Hint() const { return hint_; }
   void SetHint(const std::string& hint);
   bool Enabled() const;
@@ -155,6 +155,12 @@ class Label : public Control {
   void CreateWindows(HWND parent) override;
   void HandleCommand(WORD code) override;
   void Retranslate() override;
+  // A label declared without a size keeps fitting its text.
+  void SetText(const std::string& text) override;
+
+ private:
+  void FitText();
+  bool autoWidth_ = false, autoHeight_ = false;
 };
 
 class Edit : public Control {

@@ -1,6 +1,7 @@
 // A form with every kind of control of the layer, laid out like the configuration dialog, for
-// looking at the layer under Wine: "ui_sample [seconds] [options|menu]" shows it (closing after
-// that long when given), with the Options page and a notice, or with the list's popup menu open.
+// looking at the layer under Wine: "ui_sample [seconds] [options|menu|input]" shows it (closing after
+// that long when given), with the Options page and a notice, the list's popup menu open, or the
+// input query in front.
 #include <windows.h>
 
 #include <cstdlib>
@@ -120,6 +121,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   Timer close(seconds * 1000, seconds > 0);
   close.onTimer = [&](Timer&) {
     EndMenu();
+    if (HWND query = FindWindowA("LyraneForm", "Sleep timer")) PostMessageA(query, WM_CLOSE, 0, 0);
     form.SetModalResult(mrCancel);
   };
   Timer show(1500, seconds > 0);
@@ -128,6 +130,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
     t.SetEnabled(false);
     RECT r;
     GetWindowRect(form.hwnd(), &r);
+    if (mode == "input") {
+      SendMessageA(form["butInput"].hwnd(), BM_CLICK, 0, 0);
+      return;
+    }
     if (mode == "menu") {
       lv.SetFocus();
       menu.Popup(r.left + 120, r.top + 150, form.hwnd());

@@ -18,17 +18,30 @@ std::function<HWND()> QueryWindow(const std::string& caption) {
 
 TEST(InputQuery, OkReturnsTheTypedText) {
   std::string prompt;
+  LONG promptWidth = 0, textWidth = 0;
   Driver driver(QueryWindow("Sleep timer"), [&](HWND dlg) {
-    prompt = uitest::TextOf(FindChild(dlg, "Static"));
+    HWND label = FindChild(dlg, "Static");
+    prompt = uitest::TextOf(label);
+    RECT r;
+    GetWindowRect(label, &r);
+    promptWidth = r.right - r.left;
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE ext;
+    GetTextExtentPoint32A(dc, prompt.c_str(), static_cast<int>(prompt.size()), &ext);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    textWidth = ext.cx;
     HWND edit = FindChild(dlg, "Edit");
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("45"));
     PostMessageA(FindChild(dlg, "Button", "OK"), BM_CLICK, 0, 0);
   });
   std::string value = "10";
-  EXPECT_TRUE(InputQuery("Sleep timer", "Minutes:", value));
+  EXPECT_TRUE(InputQuery("Sleep timer", "Minutes before the power action:", value));
   EXPECT_TRUE(driver.acted());
   EXPECT_EQ(value, "45");
-  EXPECT_EQ(prompt, "Minutes:");
+  EXPECT_EQ(prompt, "Minutes before the power action:");
+  EXPECT_GE(promptWidth, textWidth);  // the whole prompt shows
 }
 
 TEST(InputQuery, TheEditStartsWithTheValue) {
