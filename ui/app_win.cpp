@@ -102,8 +102,21 @@ void RegisterUiClass(const char* name, WNDPROC proc, UINT style, HBRUSH backgrou
     throw std::runtime_error(std::string("Cannot register the window class ") + name);
 }
 
+namespace {
+thread_local HWND t_utility = nullptr;
+}  // namespace
+
+void ShutdownUi() {
+  if (t_utility && IsWindow(t_utility)) DestroyWindow(t_utility);
+  t_utility = nullptr;
+  for (const char* cls : {"LyraneForm", "LyranePanel", "LyraneBevel", "LyraneHint", "LyraneUtilWnd"})
+    UnregisterClassA(cls, ThisModule());
+}
+
+bool VisualStylesAvailable() { return VisualStylesContext() != INVALID_HANDLE_VALUE; }
+
 HWND UtilityWindow() {
-  static thread_local HWND wnd = nullptr;
+  HWND& wnd = t_utility;
   if (wnd && IsWindow(wnd)) return wnd;
   RegisterUiClass("LyraneUtilWnd", UtilityWndProc);
   // A hidden tool window rather than a message-only one: it also owns popup menus shown

@@ -59,6 +59,13 @@ void RegisterUiClass(const char* name, WNDPROC proc, UINT style = 0, HBRUSH back
 // A hidden window of this thread, for timers and for popup menus shown without a form.
 HWND UtilityWindow();
 
+// At the plug-in's shut-down: destroys the utility window and unregisters the layer's window
+// classes, so that no class of this module outlives it. Forms created later register again.
+void ShutdownUi();
+
+// Whether windows created inside a VisualStylesScope get version 6 of the common controls.
+bool VisualStylesAvailable();
+
 // Text of a window as an 8-bit string.
 std::string WindowText(HWND wnd);
 
