@@ -44,15 +44,24 @@ function(lyrane_win_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
   target_link_libraries(${name} PRIVATE ${A_LIBS} gtest_main)
   target_compile_definitions(${name} PRIVATE LYRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The copies depend on the libraries themselves, so a rebuilt library is copied again even
+  # when the test program does not relink.
+  set(copies)
   foreach(p IN LISTS A_PLUGINS)
     string(REPLACE "=" ";" pair "${p}")
     list(GET pair 0 tgt)
     list(GET pair 1 file)
-    add_dependencies(${name} ${tgt})
-    add_custom_command(TARGET ${name} POST_BUILD
+    add_custom_command(OUTPUT ${dir}/Plugins/${file}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/Plugins
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${tgt}> ${dir}/Plugins/${file})
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${tgt}> ${dir}/Plugins/${file}
+      DEPENDS ${tgt} $<TARGET_FILE:${tgt}>
+      VERBATIM)
+    list(APPEND copies ${dir}/Plugins/${file})
   endforeach()
+  if(copies)
+    add_custom_target(${name}_plugins ALL DEPENDS ${copies})
+    add_dependencies(${name} ${name}_plugins)
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

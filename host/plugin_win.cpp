@@ -5,6 +5,9 @@
 #include "host/globals_win.h"
 #include "host/checker_win.h"
 #include "host/hooklib_win.h"
+#include "host/subclass_win.h"
+#include "menu/lyranemenu_win.h"
+#include "commands/myplaylist_win.h"
 #include "settings/config_win.h"
 #include "settings/info_win.h"
 #include "trackinfo/in_plugin_win.h"
@@ -44,10 +47,12 @@ int __cdecl Init() {
     }
     StartChecker();
     RegisterShellHook();
-    // Then the data module with the plug-in menu, the notice hint, the track-information window
-    // and the plug-in manager with the tag readers.
+    dm = std::make_unique<DataModule>();
+    // Then the notice hint, the track-information window and the plug-in manager with the tag
+    // readers.
     result = 0;  // from here on nothing can make start-up fail
-    // Winamp's main and playlist windows are subclassed here, then My Playlist is restored.
+    SubclassWinamp();
+    LoadPlaylist();
     StartHookLibrary();
   } catch (...) {
     ReportCurrentException("InitP");
@@ -67,7 +72,8 @@ void __cdecl Config() { ShowConfigWnd(); }
 
 void __cdecl Quit() {
   if (TheSettings) SaveSettings(*TheSettings, WinampWnd);
-  // My Playlist is saved here, then the subclassing of Winamp's windows is removed.
+  SavePlaylist();
+  UnsubclassWinamp();
   StopHookLibrary();
   StopChecker();  // before anything it reads is freed
   DestroyCommandWnd();
@@ -75,6 +81,7 @@ void __cdecl Quit() {
   // own), the notice hint, the data module and the plug-in manager.
   TheSettings.reset();
   InPlugins.reset();
+  dm.reset();
 }
 
 }  // namespace lyrane

@@ -32,6 +32,12 @@ std::vector<SeenBox> BoxWatcher::boxes() {
   return boxes_;
 }
 
+std::string BoxWatcher::Describe() {
+  std::string out;
+  for (const auto& b : boxes()) out += b.caption + ": " + b.text + "\n";
+  return out;
+}
+
 void BoxWatcher::Run() {
   std::vector<HWND> handled;
   while (!stop_) {

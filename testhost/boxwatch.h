@@ -22,6 +22,8 @@ class BoxWatcher {
   BoxWatcher();
   ~BoxWatcher();
   std::vector<SeenBox> boxes();
+  // "caption: text" of every box seen, one per line (for failure messages).
+  std::string Describe();
 
  private:
   void Run();

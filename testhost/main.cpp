@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     }
     TranslateMessage(&m);
     DispatchMessageA(&m);
+    sim.Shutdown();  // once the main window was asked to close
   }
   return 0;
 }

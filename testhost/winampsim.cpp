@@ -64,7 +64,10 @@ void RegisterClassOnce(const char* name) {
 
 }  // namespace
 
-WinampSim::WinampSim(SimOptions options) : folder_(options.folder.empty() ? ProgramFolder() : options.folder) {
+WinampSim::WinampSim(SimOptions options)
+    : folder_(options.folder.empty() ? ProgramFolder() : options.folder), persist_(options.persistPlaylist) {
+  live.push_back(this);
+  if (persist_) AppendPlaylistFile(folder_ + "winamp.m3u");
   for (const char* cls : {kMainClass, kPlaylistClass, kEqualiserClass}) RegisterClassOnce(cls);
   HINSTANCE inst = GetModuleHandleA(nullptr);
   const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -108,7 +111,10 @@ WinampSim::WinampSim(SimOptions options) : folder_(options.folder.empty() ? Prog
   SetTimer(main_, kTickTimer, 100, nullptr);
 }
 
+std::vector<WinampSim*> WinampSim::live;
+
 WinampSim::~WinampSim() {
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   QuitPlugins();
   if (menu_) DestroyMenu(menu_);
   for (HWND w : {pe_, eq_, main_})
@@ -169,13 +175,7 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       case WM_CLOSE:
-        // Winamp's shut-down: the general-purpose plug-ins' quit, then the windows go.
-        QuitPlugins();
-        KillTimer(main_, kTickTimer);
-        if (pe_) DestroyWindow(pe_);
-        DestroyWindow(eq_);
-        DestroyWindow(main_);
-        pe_ = eq_ = main_ = nullptr;
+        closing_ = true;
         return 0;
       case WM_DESTROY:
         return 0;
@@ -354,6 +354,12 @@ void WinampSim::AppendPlaylistFile(const std::string& path) {
   Invalidate();
 }
 
+void WinampSim::SavePlaylistFile() {
+  std::ofstream out(folder_ + "winamp.m3u", std::ios::binary | std::ios::trunc);
+  out << "#EXTM3U\r\n";
+  for (const auto& e : playlist) out << "#EXTINF:" << e.lengthSeconds << "," << e.title << "\r\n" << e.file << "\r\n";
+}
+
 void WinampSim::Tick() {
   DWORD now = GetTickCount();
   DWORD elapsed = now - lastTick_;
@@ -469,6 +475,8 @@ void WinampSim::ConfigPlugin(size_t index) {
 }
 
 void WinampSim::QuitPlugins() {
+  // Winamp writes its playlist file before the plug-ins quit.
+  if (!plugins.empty()) SavePlaylistFile();
   for (auto& p : plugins) {
     if (p.record) p.record->quit();
     if (p.module) FreeLibrary(p.module);
@@ -482,6 +490,17 @@ void WinampSim::OpenMainMenu() {
 
 void WinampSim::Close() {
   if (main_) SendMessageA(main_, WM_CLOSE, 0, 0);
+  Shutdown();
+}
+
+void WinampSim::Shutdown() {
+  if (!closing_ || !main_) return;
+  QuitPlugins();
+  KillTimer(main_, kTickTimer);
+  if (pe_) DestroyWindow(pe_);
+  DestroyWindow(eq_);
+  DestroyWindow(main_);
+  pe_ = eq_ = main_ = nullptr;
 }
 
 void WinampSim::Pump(DWORD ms) {
@@ -491,6 +510,7 @@ void WinampSim::Pump(DWORD ms) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
+      for (WinampSim* sim : live) sim->Shutdown();
     }
     Sleep(5);
   } while (static_cast<LONG>(end - GetTickCount()) > 0);

@@ -39,6 +39,9 @@ struct LoadedPlugin {
 struct SimOptions {
   bool playlistEditor = true;
   std::string folder;  // Winamp's folder (with a trailing backslash); default: the program's
+  // Like Winamp: load winamp.m3u from the folder at start. (Winamp's playlist is always written
+  // into it at shut-down, before the plug-ins quit.)
+  bool persistPlaylist = false;
 };
 
 class WinampSim {
@@ -85,16 +88,23 @@ class WinampSim {
   // Loads one library by path the same way; returns its record (null when refused).
   LoadedPlugin LoadPlugin(const std::string& path);
   void ConfigPlugin(size_t index);
-  // Calls quit of every running plug-in and frees the libraries (Winamp's shut-down).
+  // Winamp's shut-down: writes winamp.m3u, calls quit of every running plug-in and frees the
+  // libraries.
   void QuitPlugins();
 
   // Winamp's main menu opened: WM_INITMENUPOPUP for it reaches the main window.
   void OpenMainMenu();
-  // WM_CLOSE to the main window, as when the user closes Winamp.
+  // WM_CLOSE to the main window, as when the user closes Winamp; then Winamp's shut-down.
   void Close();
   bool closed() const { return main_ == nullptr || !IsWindow(main_); }
+  // Like Winamp, the stand-in answers WM_CLOSE by ending its message loop; the shut-down (playlist
+  // written, plug-ins' quit, libraries freed, windows destroyed) runs outside every window
+  // procedure, since a plug-in may sit in front of the main window's procedure.
+  bool closing() const { return closing_; }
+  void Shutdown();
 
-  // Runs the message loop of the calling thread for `ms` milliseconds.
+  // Runs the message loop of the calling thread for `ms` milliseconds; a stand-in that was asked
+  // to close shuts down in between.
   static void Pump(DWORD ms);
 
  private:
@@ -105,16 +115,20 @@ class WinampSim {
   void HandleCopyData(const COPYDATASTRUCT* cds);
   void AppendPlaylistFile(const std::string& path);
   void Tick();
+  void SavePlaylistFile();
   void Paint(HWND wnd);
   void Invalidate();
 
   std::string folder_;
+  bool persist_ = false;
+  bool closing_ = false;
   HWND main_ = nullptr, pe_ = nullptr, eq_ = nullptr;
   HMENU menu_ = nullptr;
   int lastEqPosition_ = 0;
   DWORD lastTick_ = 0;
   std::map<std::pair<UINT, LPARAM>, LRESULT> forced_;
-  std::string skinAnswer_;  // IPC_GETSKIN answers a pointer to this
+  std::string skinAnswer_;
+  static std::vector<WinampSim*> live;  // every stand-in of the thread, for Pump  // IPC_GETSKIN answers a pointer to this
 };
 
 }  // namespace testhost

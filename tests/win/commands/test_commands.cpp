@@ -134,7 +134,11 @@ TEST_F(Commands, HideShowAndShowHide) {
 }
 
 TEST_F(Commands, CloseSendsWmClose) {
+  sim->ClearRecord();
   Command_Close();
+  EXPECT_EQ(SentToWinamp(), (std::vector<Sent>{{WM_CLOSE, 0, 0}}));
+  EXPECT_TRUE(sim->closing());
+  testhost::WinampSim::Pump(10);
   EXPECT_TRUE(sim->closed());
 }
 

@@ -15,7 +15,7 @@ TEST(HookLibraryWithoutSetHooks, PluginRunsWithoutShortcuts) {
   sim.QuitPlugins();
   EXPECT_EQ(FindWindowA("LyraneWin", "LyraneWin"), nullptr);
   EXPECT_TRUE(sim.ReceivedOf(WM_NULL, sim.main()).empty()) << "no SetHooks, so no broadcast";
-  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(Lifecycle, InitCreatesHiddenCommandWindowAndQuitDestroysIt) {
 
   sim.QuitPlugins();
   EXPECT_FALSE(IsWindow(cmd));
-  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
 TEST_F(Lifecycle, SecondCopyIsRefusedWhileTheFirstRuns) {
@@ -75,7 +75,7 @@ TEST_F(Lifecycle, RunsWithoutKeyHookLibraryAndWithoutPlaylistEditor) {
   EXPECT_EQ(GetModuleHandleA("lyranehk.dll"), nullptr);
   sim.ConfigPlugin(0);  // nothing to configure yet must not fail either
   sim.QuitPlugins();
-  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
 TEST_F(Lifecycle, ClosingWinampCallsQuit) {

@@ -87,7 +87,9 @@ TEST_F(SettingsLifecycle, NoFilesStartsWithDefaultsAndQuitWritesBoth) {
   sim.QuitPlugins();
   EXPECT_EQ(ReadAll(user_ + "\\config." + V()), kFreshSettings);
   EXPECT_EQ(ReadAll(user_ + "\\hotkeys." + V()), "");
-  EXPECT_EQ(FilesIn(user_).size(), 2u);
+  // Beside them, the My Playlist backup of Winamp's playlist.
+  EXPECT_EQ(FilesIn(user_).size(), 3u);
+  EXPECT_NE(GetFileAttributesA((user_ + "\\playlist.m3u").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -170,10 +172,13 @@ TEST_F(SettingsLifecycle, UncreatableFolderIsReportedAtQuit) {
   sim.QuitPlugins();
   auto seen = boxes.boxes();
   DeleteFileA(rdw.c_str());
-  ASSERT_EQ(seen.size(), 1u);
+  // The My Playlist backup cannot go into the missing folder either.
+  ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].caption, info().ProductTitle + ": SaveSettings");
   EXPECT_EQ(seen[0].text, "Unable to create directory" + user_);
   EXPECT_EQ(seen[0].owner, sim.main());
+  EXPECT_EQ(seen[1].caption, info().ProductTitle + ": SavePlaylist");
+  EXPECT_EQ(seen[1].text, "Can not backup your current playlist");
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The plug-in's procedures in front of Winamp's main and playlist-editor windows.
+#pragma once
+#include <windows.h>
+
+#include "host/playstatus.h"
+
+namespace lyrane {
+
+// Start-up: saves Winamp's procedures and installs ours (the playlist editor only when there is
+// one). Shut-down: puts Winamp's procedures back.
+void SubclassWinamp();
+void UnsubclassWinamp();
+
+LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK PlaylistWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The player state after the last menu command that reached Winamp; shared with the on-stop
+// watch, which writes it too.
+extern PlayingStatus LastPlayingState;
+
+// Points where other subsystems join in, each left empty until its subsystem is built:
+// the window guard sees every message first (true: consumed, with `result` as the answer);
+using WindowFilter = bool (*)(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+extern WindowFilter MainWndFilter;
+extern WindowFilter PlaylistWndFilter;
+// Winamp's jump-to-file command opens the plug-in's dialog instead (while enabled);
+extern void (*JumpToFileHook)();
+// the track-information window reloads the skin after Winamp's refresh-skin command, and is
+// told after a skin is set by request.
+extern void (*SkinRefreshedHook)();
+extern void (*SkinSetHook)();
+
+}  // namespace lyrane

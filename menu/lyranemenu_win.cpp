@@ -1,0 +1,144 @@
+#include "menu/lyranemenu_win.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "commands/commtypes.h"
+#include "commands/errors_win.h"
+#include "host/globals_win.h"
+#include "host/plugin_win.h"
+#include "power/powernames.h"
+#include "settings/info.h"
+
+namespace lyrane {
+
+std::unique_ptr<DataModule> dm;
+
+namespace {
+
+const MenuItemDecl kLmm[] = {
+    {"Enable1", "", "&Enabled"},
+    {"Configure1", "", "&Configure..."},
+    {"N1", "", "-"},
+    {"PowerControl1", "", "Power Control"},
+    {"OnStop1", "PowerControl1", "&On stop"},
+    {"Sleep1", "PowerControl1", "&Timer"},
+    {"WinampGuard1", "", "&Winamp Guard"},
+    {"Enable2", "WinampGuard1", "Enabled"},
+    {"Setpassword1", "WinampGuard1", "Set password"},
+    {"Configure2", "WinampGuard1", "Configure..."},
+    {"Language1", "", "Language"},
+    {"N2", "", "-"},
+    {"Help1", "", "&Help"},
+    {"About1", "", "&About"},
+};
+
+const MenuItemDecl kLmSort[] = {
+    {"lmiSort", "", "Sort list..."},
+    {"lmiSortByTitle", "", "Sort list by artist"},
+    {"lmiSortByAlbum", "", "Sort list by album"},
+};
+
+template <size_t N>
+std::vector<std::string> Texts(const std::array<std::string, N>& a) {
+  return std::vector<std::string>(a.begin(), a.end());
+}
+
+std::vector<std::string> LanguageFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((folder + "*.lng").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(fd.cFileName);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return files;
+}
+
+}  // namespace
+
+std::string LanguagesFolder() { return JoinPath(WinampDir, "Plugins\\Lyrane\\Languages\\"); }
+
+DataModule::DataModule()
+    : lmm("Tdm", kLmm, sizeof kLmm / sizeof kLmm[0]),
+      sdTimer(60000, false),
+      sdOnStop(1000, false),
+      scCommandNames("scCommandNames", Texts(BuiltInCommandTexts().names)),
+      scCommandHints("scCommandHints", Texts(BuiltInCommandTexts().hints)),
+      scCommandTypes("scCommandTypes", Texts(BuiltInCommandTexts().categories)),
+      lmSort("Tdm", kLmSort, sizeof kLmSort / sizeof kLmSort[0]) {
+  lmm["Enable1"].onClick = [this](MenuItem& s) { Enable1Click(s); };
+  lmm["Configure1"].onClick = [this](MenuItem& s) { Configure1Click(s); };
+  const Settings* s = TheSettings.get();
+  lmm["Enable1"].SetChecked(s && s->Enabled);
+  const bool guardOn = s && s->winampGuard.Enabled;
+  lmm["Enable2"].SetChecked(guardOn);
+  lmm["Setpassword1"].SetEnabled(!guardOn);  // the password is set only while the guard is off
+  SetUpLanguages();
+}
+
+DataModule::~DataModule() = default;
+
+void DataModule::SetUpLanguages() {
+  PolyglotManager.SetFiles(LanguageFiles(LanguagesFolder()));
+  MenuItem& language = lmm["Language1"];
+  for (int i = 0; i < PolyglotManager.Count(); ++i) {
+    MenuItem& item = language.Add("Language" + std::to_string(i), PolyglotManager.Name(i));
+    item.tag = i;
+    item.onClick = [this](MenuItem& sender) { LanguageItemClick(sender); };
+  }
+  language.SetVisible(PolyglotManager.Count() > 0);
+  if (TheSettings) PolyglotManager.SetCurrentLang(TheSettings->Language);
+}
+
+bool DataModule::ExecuteMenuCommand(uint16_t id) {
+  MenuItem* item = lmm.FindById(id);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+void DataModule::UpdateMenu() {
+  try {
+    // Until the power control supplies the power button's action, the declared captions stay.
+    const Settings* s = TheSettings.get();
+    if (s && (s->PowerAction != LyranePowerAction::lpaPowerButtonAction || s->GetPowerInfo())) {
+      const std::string name = PowerActionName(s->EffectivePowerAction());
+      lmm["OnStop1"].SetCaption(name + " " + Tr("Tdm", "on stop"));
+      std::string timer = name + " " + Tr("Tdm", "Timer");
+      if (sdTimer.Enabled()) {
+        char left[128];
+        snprintf(left, sizeof left, Tr("Tdm", "(minutes left: %d)").c_str(), sdTimer.tag);
+        timer += std::string(" ") + left;
+      }
+      lmm["Sleep1"].SetCaption(timer);
+    }
+    MenuItem& language = lmm["Language1"];
+    for (size_t i = 0; i < language.Count(); ++i)
+      language[i].SetChecked(language[i].Caption() == PolyglotManager.CurrentLang());
+  } catch (const std::exception& e) {
+    ReportException(e, "Tdm.UpdateMenu");
+  }
+}
+
+void DataModule::Enable1Click(MenuItem& sender) {
+  if (!TheSettings) return;
+  __atomic_store_n(&TheSettings->Enabled, !TheSettings->Enabled, __ATOMIC_RELEASE);
+  sender.SetChecked(TheSettings->Enabled);
+}
+
+void DataModule::Configure1Click(MenuItem&) {
+  try {
+    ShowConfigWnd();
+  } catch (const std::exception& e) {
+    ReportException(e, "Tdm.Configure1Click");
+  }
+}
+
+void DataModule::LanguageItemClick(MenuItem& sender) {
+  PolyglotManager.SetCurrentLang(PolyglotManager.Name(sender.tag));
+  if (TheSettings) TheSettings->Language = PolyglotManager.CurrentLang();
+}
+
+}  // namespace lyrane

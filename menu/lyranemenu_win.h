@@ -1,0 +1,52 @@
+// The data module: the plug-in menu shown inside Winamp's main menu, the sort menu, the two
+// power-control timers, the catalogue's text lists and the languages on offer.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "menu/languages.h"
+#include "ui/menu_win.h"
+#include "ui/timer_win.h"
+#include "ui/tr.h"
+
+namespace lyrane {
+
+class DataModule {
+ public:
+  DataModule();  // the module's creation: check marks, enabling, the language submenu
+  ~DataModule();
+  DataModule(const DataModule&) = delete;
+  DataModule& operator=(const DataModule&) = delete;
+
+  PopupMenu lmm;
+  Timer sdTimer;   // tag: minutes left of the sleep timer
+  Timer sdOnStop;
+  StringContainer scCommandNames;
+  LanguageList PolyglotManager;
+  StringContainer scCommandHints;
+  StringContainer scCommandTypes;
+  PopupMenu lmSort;
+
+  // Runs the lmm item with this identifier; true when one exists (a separator or submenu header
+  // is swallowed without effect).
+  bool ExecuteMenuCommand(uint16_t id);
+  // Before every popup: the power captions and the language check marks.
+  void UpdateMenu();
+
+  void Enable1Click(MenuItem& sender);
+  void Configure1Click(MenuItem& sender);
+  void LanguageItemClick(MenuItem& sender);
+  // The power control, window guard, help and about items are wired by their subsystems.
+
+ private:
+  void SetUpLanguages();
+};
+
+extern std::unique_ptr<DataModule> dm;
+
+// The languages folder: Winamp's Plugins\Lyrane\Languages\.
+std::string LanguagesFolder();
+
+}  // namespace lyrane
