@@ -10,16 +10,30 @@ namespace {
 
 using namespace lyrane;
 
+// Moves the pointer and waits until it stays there: under Wine the X server can report a
+// pointer position from before the move a little later, which would move it back.
+bool PlacePointer(int x, int y) {
+  int stable = 0;
+  for (int i = 0; i < 40 && stable < 3; ++i) {
+    POINT p;
+    GetCursorPos(&p);
+    if (p.x == x && p.y == y) {
+      ++stable;
+    } else {
+      stable = 0;
+      SetCursorPos(x, y);
+    }
+    uitest::Pump(30);
+  }
+  return stable >= 3;
+}
+
 class HintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetHintPause(100);
     SetHintHidePause(60000);
-    SetCursorPos(300, 200);
-    POINT p;
-    GetCursorPos(&p);
-    ASSERT_EQ(p.x, 300);
-    ASSERT_EQ(p.y, 200);
+    ASSERT_TRUE(PlacePointer(300, 200));
   }
   void TearDown() override {
     SetHintPause(500);
@@ -48,7 +62,7 @@ TEST_F(HintTest, ShowsBelowThePointerAfterTheHintPause) {
 TEST_F(HintTest, HidesWhenThePointerLeavesTheArea) {
   hint.ActivateHint(area, "Title: Song");
   ASSERT_TRUE(ShowsSoon());
-  SetCursorPos(600, 200);
+  ASSERT_TRUE(PlacePointer(600, 200));
   EXPECT_TRUE(HidesSoon());
   EXPECT_EQ(hint.Text(), "Title: Song");  // hidden, not forgotten
   // Activated outside the area it stays hidden.
@@ -70,7 +84,7 @@ TEST_F(HintTest, HidesAfterTheHintHidePause) {
 TEST_F(HintTest, TheSameTextAgainLeavesItAndANewTextShowsAfresh) {
   hint.ActivateHint(area, "one");
   ASSERT_TRUE(ShowsSoon());
-  SetCursorPos(320, 240);
+  ASSERT_TRUE(PlacePointer(320, 240));
   hint.ActivateHint(area, "one");  // a mouse move over the same row
   uitest::Pump(200);
   RECT r;
