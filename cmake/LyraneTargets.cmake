@@ -30,12 +30,13 @@ function(lyrane_native_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# lyrane_win_test(NAME SOURCES src... [LIBS lib...] [PLUGINS target=file ...] [TIMEOUT s])
+# lyrane_win_test(NAME SOURCES src... [LIBS lib...] [PLUGINS target=file ...] [TIMEOUT s]
+#                 [ARGS arg...])
 # A GoogleTest program run under wine64 (x86_64 build only). It lives in a folder of its own,
 # bin/NAME/, which plays the Winamp folder: each PLUGINS entry copies the named DLL target into
 # bin/NAME/Plugins/ under the given file name, so tests never share a Plugins folder.
 function(lyrane_win_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;PLUGINS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;PLUGINS;ARGS" ${ARGN})
   if(NOT WIN32 OR NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     return()
   endif()
@@ -65,7 +66,7 @@ function(lyrane_win_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${dir})
+  add_test(NAME ${name} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${dir})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} RUN_SERIAL ON)
 endfunction()
 

@@ -1,0 +1,149 @@
+// The plug-in's submenu in Winamp's main menu, through gen_lyrane.dll in the stand-in.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "settings/info_win.h"
+#include "testhost/boxwatch.h"
+#include "testhost/winampsim.h"
+
+namespace {
+
+std::string ItemText(HMENU menu, int position) {
+  char buf[256] = {};
+  GetMenuStringA(menu, static_cast<UINT>(position), buf, sizeof buf, MF_BYPOSITION);
+  return buf;
+}
+
+UINT ItemId(HMENU menu, int position) {
+  MENUITEMINFOA mi = {};
+  mi.cbSize = sizeof mi;
+  mi.fMask = MIIM_ID;
+  GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &mi);
+  return mi.wID;
+}
+
+class PluginMenu : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(sim.LoadPlugins(), 1); }
+  void TearDown() override {
+    sim.QuitPlugins();
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+  }
+  // The plug-in's submenu, once it is in Winamp's main menu.
+  HMENU Submenu() {
+    for (int i = 0; i < GetMenuItemCount(sim.mainMenu()); ++i)
+      if (ItemText(sim.mainMenu(), i) == Title()) return GetSubMenu(sim.mainMenu(), i);
+    return nullptr;
+  }
+  static std::string Title() {
+    return "Lyrane v" + std::to_string(LYRANE_VERSION_MAJOR) + "." + std::to_string(LYRANE_VERSION_MINOR);
+  }
+  size_t CommandsSeen(WPARAM id) {
+    size_t n = 0;
+    for (const auto& r : sim.ReceivedOf(WM_COMMAND, sim.main())) n += LOWORD(r.wParam) == id;
+    return n;
+  }
+  testhost::BoxWatcher boxes;
+  testhost::WinampSim sim;
+};
+
+TEST_F(PluginMenu, InsertedOnceBeforeTheItemThatPrecedesExit) {
+  const int before = GetMenuItemCount(sim.mainMenu());
+  sim.OpenMainMenu();
+  sim.OpenMainMenu();
+  HMENU menu = sim.mainMenu();
+  ASSERT_EQ(GetMenuItemCount(menu), before + 1);
+  int exitPos = -1, ours = -1;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    if (ItemId(menu, i) == 40001) exitPos = i;
+    if (ItemText(menu, i) == Title()) ours = i;
+  }
+  ASSERT_GE(exitPos, 2);
+  EXPECT_EQ(ours, exitPos - 2) << "directly before the item that precedes Exit";
+  EXPECT_EQ(sim.ReceivedOf(WM_INITMENUPOPUP, sim.main()).size(), 2u) << "Winamp still sees its own menu open";
+
+  HMENU sub = Submenu();
+  ASSERT_NE(sub, nullptr);
+  const char* want[] = {"&Enabled", "&Configure...", "", "Power Control", "&Winamp Guard", "", "&Help", "&About"};
+  // The Language submenu is hidden: there are no language files.
+  ASSERT_EQ(GetMenuItemCount(sub), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(ItemText(sub, i), want[i]) << i;
+
+  // Opening the plug-in's own submenu does not reach Winamp.
+  SendMessageA(sim.main(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), 6);
+  EXPECT_EQ(sim.ReceivedOf(WM_INITMENUPOPUP, sim.main()).size(), 2u);
+}
+
+TEST_F(PluginMenu, ItemsRunWithoutReachingWinamp) {
+  sim.OpenMainMenu();
+  HMENU sub = Submenu();
+  ASSERT_NE(sub, nullptr);
+  const UINT enabled = ItemId(sub, 0), separator = ItemId(sub, 2);
+  ASSERT_TRUE(GetMenuState(sub, 0, MF_BYPOSITION) & MF_CHECKED);
+
+  EXPECT_EQ(SendMessageA(sim.main(), WM_COMMAND, enabled, 0), 0);
+  EXPECT_FALSE(GetMenuState(sub, 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_EQ(SendMessageA(sim.main(), WM_COMMAND, enabled, 0), 0);
+  EXPECT_TRUE(GetMenuState(sub, 0, MF_BYPOSITION) & MF_CHECKED) << "twice restores it";
+  EXPECT_EQ(SendMessageA(sim.main(), WM_COMMAND, separator, 0), 0);
+  EXPECT_EQ(CommandsSeen(enabled) + CommandsSeen(separator), 0u) << "Winamp never sees our identifiers";
+
+  // Winamp's own commands still reach it.
+  SendMessageA(sim.main(), WM_COMMAND, 40047, 0);
+  EXPECT_EQ(CommandsSeen(40047), 1u);
+}
+
+TEST_F(PluginMenu, EscapeInThePlaylistEditorMinimisesWinamp) {
+  SendMessageA(sim.playlistEditor(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(IsIconic(sim.main()));
+  EXPECT_EQ(sim.ReceivedOf(WM_KEYDOWN, sim.playlistEditor()).size(), 1u) << "the editor still gets the key";
+}
+
+TEST_F(PluginMenu, SpaceInTheMainWindowPlaysAndPauses) {
+  sim.AddFile("C:\\m\\a.mp3");
+  SendMessageA(sim.main(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(sim.state, 1);
+  SendMessageA(sim.main(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(sim.state, 3);
+  EXPECT_EQ(sim.ReceivedOf(WM_KEYDOWN, sim.main()).size(), 2u);
+}
+
+TEST_F(PluginMenu, JumpToFileStaysWinampsUntilThePluginHasADialog) {
+  SendMessageA(sim.main(), WM_COMMAND, 40194, 0);
+  EXPECT_EQ(CommandsSeen(40194), 1u);
+}
+
+TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {
+  testhost::BoxWatcher boxes;
+  testhost::WinampSim sim;
+  const std::string folder = sim.folder() + "Plugins\\Lyrane\\Languages\\";
+  CreateDirectoryA((sim.folder() + "Plugins\\Lyrane").c_str(), nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const char* f : {"Russian.lng", "Deutsch.lng"}) std::ofstream(folder + f) << "";
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  sim.OpenMainMenu();
+  HMENU menu = sim.mainMenu();
+  HMENU sub = nullptr;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (GetSubMenu(menu, i) && ItemText(menu, i) != "Playback") sub = GetSubMenu(menu, i);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(ItemText(sub, 5), "Language");
+  HMENU languages = GetSubMenu(sub, 5);
+  ASSERT_EQ(GetMenuItemCount(languages), 2);
+  EXPECT_EQ(ItemText(languages, 0), "Deutsch");
+  EXPECT_EQ(ItemText(languages, 1), "Russian");
+  EXPECT_FALSE(GetMenuState(languages, 1, MF_BYPOSITION) & MF_CHECKED) << "English is not on offer";
+
+  SendMessageA(sim.main(), WM_COMMAND, ItemId(languages, 1), 0);
+  sim.OpenMainMenu();  // check marks are set as a menu opens
+  EXPECT_TRUE(GetMenuState(languages, 1, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(languages, 0, MF_BYPOSITION) & MF_CHECKED);
+  sim.QuitPlugins();
+  for (const char* f : {"Russian.lng", "Deutsch.lng"}) DeleteFileA((folder + f).c_str());
+  RemoveDirectoryA(folder.c_str());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+}
+
+}  // namespace

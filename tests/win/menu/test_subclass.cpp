@@ -1,0 +1,47 @@
+// The main-window procedure's record of the player state, and the procedures put back at quit.
+#include <gtest/gtest.h>
+
+#include "host/globals_win.h"
+#include "host/subclass_win.h"
+#include "menu/lyranemenu_win.h"
+#include "settings/config_win.h"
+#include "testhost/winampsim.h"
+
+namespace {
+
+using namespace lyrane;
+
+TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
+  testhost::WinampSim sim;
+  WinampWnd = sim.main();
+  PlaylistWnd = sim.playlistEditor();
+  TheSettings = CreateSettings();
+  dm = std::make_unique<DataModule>();
+  const auto simProc = GetWindowLongPtrA(sim.main(), GWLP_WNDPROC);
+  SubclassWinamp();
+  EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&WinampWndProc));
+  EXPECT_EQ(GetWindowLongPtrA(sim.playlistEditor(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&PlaylistWndProc));
+
+  sim.AddFile("C:\\m\\a.mp3");
+  SendMessageA(sim.main(), WM_COMMAND, 40045, 0);
+  EXPECT_EQ(LastPlayingState, psPlay);
+  SendMessageA(sim.main(), WM_COMMAND, 40046, 0);
+  EXPECT_EQ(LastPlayingState, psPause);
+  SendMessageA(sim.main(), WM_COMMAND, 40047, 0);
+  EXPECT_EQ(LastPlayingState, psStop) << "a Stop shows at once";
+
+  // WM_CLOSE records the My Playlist state before Winamp sees it.
+  SendMessageA(sim.main(), WM_COMMAND, 40045, 0);
+  sim.positionMs = 61000;
+  SendMessageA(sim.main(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(TheSettings->myPlaylistOptions.Mode, psPlay);
+  EXPECT_EQ(TheSettings->myPlaylistOptions.TrackPos, 61000);
+  EXPECT_TRUE(sim.closing());
+
+  UnsubclassWinamp();
+  EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), simProc);
+  dm.reset();
+  TheSettings.reset();
+}
+
+}  // namespace
