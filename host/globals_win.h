@@ -19,6 +19,10 @@ extern HWND CheckerWnd;                      // "Hotkey Checker" window of the c
 // The current settings; null before start-up reads them and after quit (counts as disabled).
 extern std::unique_ptr<Settings> TheSettings;
 
+class HintWindow;
+// The hint that shows the commands' notices beside the mouse pointer.
+extern std::unique_ptr<HintWindow> NoticeHint;
+
 inline constexpr const char* kCommandWndClass = "LyraneWin";
 
 }  // namespace lyrane

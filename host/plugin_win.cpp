@@ -7,6 +7,8 @@
 #include "host/hooklib_win.h"
 #include "host/subclass_win.h"
 #include "menu/lyranemenu_win.h"
+#include "ui/app_win.h"
+#include "ui/hint_win.h"
 #include "commands/myplaylist_win.h"
 #include "settings/config_win.h"
 #include "settings/info_win.h"
@@ -48,8 +50,8 @@ int __cdecl Init() {
     StartChecker();
     RegisterShellHook();
     dm = std::make_unique<DataModule>();
-    // Then the notice hint, the track-information window and the plug-in manager with the tag
-    // readers.
+    NoticeHint = std::make_unique<HintWindow>();
+    // Then the track-information window and the plug-in manager with the tag readers.
     result = 0;  // from here on nothing can make start-up fail
     SubclassWinamp();
     LoadPlaylist();
@@ -81,7 +83,10 @@ void __cdecl Quit() {
   // own), the notice hint, the data module and the plug-in manager.
   TheSettings.reset();
   InPlugins.reset();
+  NoticeHint.reset();
   dm.reset();
+  // The window classes of the plug-in's windows go with the library.
+  ShutdownUi();
 }
 
 }  // namespace lyrane

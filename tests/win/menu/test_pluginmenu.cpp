@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "settings/config_win.h"
 #include "settings/info_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
@@ -24,11 +25,21 @@ UINT ItemId(HMENU menu, int position) {
   return mi.wID;
 }
 
+// Each test starts from a fresh installation: no settings files.
+void RemoveSettingsFiles() {
+  const auto places = lyrane::SettingsPlaces::OfThisModule();
+  for (const char* base : {"\\config.", "\\hotkeys."}) DeleteFileA((places.userFolder + base + places.suffix).c_str());
+}
+
 class PluginMenu : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(sim.LoadPlugins(), 1); }
+  void SetUp() override {
+    RemoveSettingsFiles();
+    ASSERT_EQ(sim.LoadPlugins(), 1);
+  }
   void TearDown() override {
     sim.QuitPlugins();
+    RemoveSettingsFiles();
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
   }
   // The plug-in's submenu, once it is in Winamp's main menu.
@@ -116,6 +127,7 @@ TEST_F(PluginMenu, JumpToFileStaysWinampsUntilThePluginHasADialog) {
 }
 
 TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {
+  RemoveSettingsFiles();
   testhost::BoxWatcher boxes;
   testhost::WinampSim sim;
   const std::string folder = sim.folder() + "Plugins\\Lyrane\\Languages\\";
@@ -141,6 +153,10 @@ TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {
   EXPECT_TRUE(GetMenuState(languages, 1, MF_BYPOSITION) & MF_CHECKED);
   EXPECT_FALSE(GetMenuState(languages, 0, MF_BYPOSITION) & MF_CHECKED);
   sim.QuitPlugins();
+  auto saved = lyrane::CreateSettings();
+  ASSERT_TRUE(lyrane::LoadSettings(saved));
+  EXPECT_EQ(saved->Language, "Russian") << "the choice is kept in the settings";
+  RemoveSettingsFiles();
   for (const char* f : {"Russian.lng", "Deutsch.lng"}) DeleteFileA((folder + f).c_str());
   RemoveDirectoryA(folder.c_str());
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
