@@ -6,6 +6,7 @@
 
 #include "commands/errors_win.h"
 #include "commands/exclog_win.h"
+#include "host/commandwnd_win.h"
 #include "host/globals_win.h"
 #include "host/hooklib_win.h"
 #include "settings/hotkeyinfo.h"
@@ -58,15 +59,7 @@ LRESULT CALLBACK CheckerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
 DWORD WINAPI CheckerThreadProc(LPVOID) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   HINSTANCE instance = ThisModule();
-  WNDCLASSA wc = {};
-  wc.style = CS_CLASSDC;
-  wc.lpfnWndProc = CheckerWndProc;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
-  wc.lpszClassName = kCheckerClass;
-  const bool registered = RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  const bool registered = RegisterHiddenWindowClass(kCheckerClass, CheckerWndProc);
   CheckerWnd = registered ? CreateWindowExA(0, kCheckerClass, kCheckerClass, 0, 0, 0, 0, 0, nullptr, nullptr,
                                             instance, nullptr)
                           : nullptr;

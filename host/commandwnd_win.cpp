@@ -39,17 +39,21 @@ LRESULT CALLBACK CommandWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
   });
 }
 
-bool CreateCommandWnd() {
-  HINSTANCE instance = ThisModule();
+bool RegisterHiddenWindowClass(const char* name, WNDPROC proc) {
   WNDCLASSA wc = {};
   wc.style = CS_CLASSDC;
-  wc.lpfnWndProc = CommandWndProc;
-  wc.hInstance = instance;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ThisModule();
   wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
-  wc.lpszClassName = kCommandWndClass;
-  if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool CreateCommandWnd() {
+  HINSTANCE instance = ThisModule();
+  if (!RegisterHiddenWindowClass(kCommandWndClass, CommandWndProc)) {
     ShowLyraneWinBox("Cannot register the window class");
     ShowLyraneWinBox("Cannot create the Lyrane window");
     return false;

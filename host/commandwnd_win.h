@@ -11,6 +11,10 @@ bool CreateCommandWnd();
 // Destroys the window and unregisters its class, so a later load of the library starts afresh.
 void DestroyCommandWnd();
 
+// Registers the class of a never-shown window of the plug-in; an existing registration counts
+// as success.
+bool RegisterHiddenWindowClass(const char* name, WNDPROC proc);
+
 LRESULT CALLBACK CommandWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Registers CommandWnd as a shell-hook window where the system offers RegisterShellHookWindow.
