@@ -1,16 +1,53 @@
 // winamp.exe: the Winamp stand-in as a program. Loads Plugins\gen_*.dll like Winamp and runs
 // until its main window is closed, or for --exit-after SECONDS and then closes itself.
+// --open-menu opens Winamp's main menu (right click on the main window) and, inside it, the
+// plug-in's submenu, for a screenshot.
 #include <cstdlib>
 #include <cstring>
 
 #include "testhost/winampsim.h"
 
+namespace {
+
+testhost::WinampSim* theSim = nullptr;
+
+void Tap(WORD vk) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+}
+
+// Timers with a routine of their own are dispatched inside a menu's loop as well.
+void CALLBACK ExitTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EndMenu();
+  PostMessageA(theSim->main(), WM_CLOSE, 0, 0);
+}
+
+void CALLBACK MenuKeysTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  // From the bottom: Exit, then (past the separator) the plug-in's submenu, opened.
+  if (HWND menu = FindWindowA("#32768", nullptr)) {
+    for (WORD vk : {VK_UP, VK_UP, VK_RIGHT}) PostMessageA(menu, WM_KEYDOWN, vk, 0);
+  } else {
+    for (WORD vk : {VK_UP, VK_UP, VK_RIGHT}) Tap(vk);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   int exitAfter = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (!strcmp(argv[i], "--exit-after")) exitAfter = atoi(argv[i + 1]);
+  bool openMenu = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!strcmp(argv[i], "--exit-after") && i + 1 < argc) exitAfter = atoi(argv[++i]);
+    if (!strcmp(argv[i], "--open-menu")) openMenu = true;
+  }
 
   testhost::WinampSim sim;
+  theSim = &sim;
   const char* demo[] = {"Nightfall Drive.ogg", "Harbour Lights.mp3", "Paper Satellites.ogg", "Slow Orbit.mp3",
                         "The Long Field.ogg"};
   int len = 200;
@@ -18,13 +55,13 @@ int main(int argc, char** argv) {
   sim.LoadPlugins();
   SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);
 
-  if (exitAfter > 0) SetTimer(nullptr, 0, static_cast<UINT>(exitAfter) * 1000, nullptr);
+  if (exitAfter > 0) SetTimer(nullptr, 0, static_cast<UINT>(exitAfter) * 1000, ExitTimer);
+  if (openMenu) {
+    PostMessageA(sim.main(), WM_RBUTTONUP, 0, MAKELPARAM(120, 40));
+    SetTimer(nullptr, 0, 1500, MenuKeysTimer);
+  }
   MSG m;
   while (!sim.closed() && GetMessageA(&m, nullptr, 0, 0) > 0) {
-    if (m.message == WM_TIMER && m.hwnd == nullptr) {
-      sim.Close();
-      continue;
-    }
     TranslateMessage(&m);
     DispatchMessageA(&m);
     sim.Shutdown();  // once the main window was asked to close
