@@ -26,6 +26,18 @@ std::string HostFolder() {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
+// A start-up that fails part-way leaves nothing behind: Winamp unloads the library, and a
+// window or thread of it that lived on would run code that is gone.
+void AbandonStart() {
+  StopChecker();
+  DestroyCommandWnd();
+  NoticeHint.reset();
+  dm.reset();
+  TheSettings.reset();
+  InPlugins.reset();
+  ShutdownUi();
+}
+
 }  // namespace
 
 int __cdecl Init() {
@@ -58,6 +70,7 @@ int __cdecl Init() {
     StartHookLibrary();
   } catch (...) {
     ReportCurrentException("InitP");
+    if (result != 0) AbandonStart();
   }
   return result;
 }

@@ -3,7 +3,7 @@
 
 namespace lyrane {
 
-// The record Winamp asks for; null when another copy runs on this desktop.
+// Winamp calls these through the plug-in record, on its main thread.
 int __cdecl Init();
 void __cdecl Config();
 void __cdecl Quit();
