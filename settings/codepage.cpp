@@ -2,28 +2,21 @@
 
 #include <atomic>
 
+#include "settings/cp1252.h"
+
 namespace lyrane {
 
 namespace {
 
-// Code units of bytes 0x80-0x9F in code page 1252. The five bytes it leaves undefined map to
-// the C1 control of the same value, as Windows maps them.
-constexpr char16_t k1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 char16_t Byte1252ToUnicode(unsigned char b) {
-  if (b >= 0x80 && b <= 0x9F) return k1252High[b - 0x80];
+  if (b >= 0x80 && b <= 0x9F) return kCp1252High[b - 0x80];
   return b;
 }
 
 char Unicode1252ToByte(char16_t u) {
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
   for (int i = 0; i < 32; ++i)
-    if (k1252High[i] == u) return static_cast<char>(0x80 + i);
+    if (kCp1252High[i] == u) return static_cast<char>(0x80 + i);
   return '?';
 }
 
