@@ -19,8 +19,8 @@ void StopChecker();
 // bindings change.
 void PublishBindings(const HotkeysInfo& bindings);
 
-// Answer to a match request with the given key-state table (the checker's own logic, exposed for
-// the command window's tests): index of the first matching binding, -1 for none or disabled.
+// The answer to a match request for a key-state table: index of the first binding whose
+// signature matches, -1 for none or while disabled. The checker's window answers with it.
 LRESULT MatchKeyState(const unsigned char keyState[256]);
 
 }  // namespace lyrane

@@ -7,6 +7,11 @@
 
 namespace settingstest {
 
+// One binding (Left Windows + Left Ctrl + J: Jump To File) as the hotkeys file holds it.
+inline constexpr const char* kBinding =
+    "object THotkeyInfo\r\n  ShortcutString = '[17, 74, 91, 162]'\r\n  MouseWheel = mhNone\r\n"
+    "  Command = wacJumpToFile\r\nend\r\n";
+
 inline std::string ReadAll(const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, 0, nullptr);

@@ -15,10 +15,6 @@ namespace {
 using namespace lyrane;
 using namespace settingstest;
 
-const char* kBinding =
-    "object THotkeyInfo\r\n  ShortcutString = '[17, 74, 91, 162]'\r\n  MouseWheel = mhNone\r\n"
-    "  Command = wacJumpToFile\r\nend\r\n";
-
 std::string SettingsWithLanguage(const std::string& language) {
   return "object TSettings\r\n  Language = '" + language + "'\r\nend\r\n";
 }

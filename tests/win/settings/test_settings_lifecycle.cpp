@@ -12,10 +12,6 @@ namespace {
 using namespace lyrane;
 using namespace settingstest;
 
-const char* kBinding =
-    "object THotkeyInfo\r\n  ShortcutString = '[17, 74, 91, 162]'\r\n  MouseWheel = mhNone\r\n"
-    "  Command = wacJumpToFile\r\nend\r\n";
-
 const char* kFreshSettings =
     "object TSettings\r\n"
     "  Language = 'English'\r\n"
