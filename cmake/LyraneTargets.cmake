@@ -17,6 +17,26 @@ else()
   find_package(benchmark QUIET)
 endif()
 
+# lyrane_layer(FOLDER [SOURCES portable...] [WIN_SOURCES win32...] [LINKS lyrane_<lower>...])
+# The folder's one static library, lyrane_<FOLDER>: its portable sources in every preset, its
+# Win32 sources in the Windows presets. LINKS names only layers below it, so a call upward has no
+# library to resolve it and fails to link.
+function(lyrane_layer folder)
+  cmake_parse_arguments(A "" "" "SOURCES;WIN_SOURCES;LINKS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(WIN32)
+    list(APPEND srcs ${A_WIN_SOURCES})
+  endif()
+  set(lib lyrane_${folder})
+  if(srcs)
+    add_library(${lib} STATIC ${srcs})
+    target_link_libraries(${lib} PUBLIC ${A_LINKS})
+  else()
+    add_library(${lib} INTERFACE)
+    target_link_libraries(${lib} INTERFACE ${A_LINKS})
+  endif()
+endfunction()
+
 # lyrane_native_test(NAME SOURCES src... [LIBS lib...]) — a GoogleTest program of the portable
 # core, built and run natively on Linux; every test case is its own ctest test.
 function(lyrane_native_test name)
@@ -25,7 +45,7 @@ function(lyrane_native_test name)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE lyrane_core ${A_LIBS} ${LYRANE_GTEST_MAIN})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} ${LYRANE_GTEST_MAIN})
   target_compile_definitions(${name} PRIVATE LYRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -103,7 +123,7 @@ function(lyrane_benchmark name)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE lyrane_core ${A_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
 endfunction()
 
 # lyrane_check_exports(NAME DLL-target SYMBOL...) — the i686 build checks that a release

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "commands/commtypes.h"
+#include "settings/commtypes.h"
 
 namespace lyrane {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "api/winamp.h"
+#include "base/errors_win.h"
+#include "base/info.h"
 #include "commands/cmdutil.h"
-#include "commands/errors_win.h"
-#include "host/globals_win.h"
-#include "host/winamp.h"
-#include "host/winampapi_win.h"
+#include "player/in_plugin_win.h"
+#include "player/winampapi_win.h"
+#include "settings/config.h"
 #include "settings/config_win.h"
-#include "settings/info.h"
-#include "trackinfo/in_plugin_win.h"
 
 namespace lyrane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/commtypes.h"
+#include "settings/commtypes.h"
 
 namespace lyrane {
 

@@ -2,12 +2,12 @@
 
 #include <shellapi.h>
 
+#include "api/winamp.h"
+#include "base/errors_win.h"
+#include "base/info_win.h"
 #include "commands/commands_win.h"
-#include "commands/errors_win.h"
-#include "host/globals_win.h"
-#include "host/winamp.h"
-#include "host/winampapi_win.h"
-#include "settings/info_win.h"
+#include "player/winampapi_win.h"
+#include "settings/config.h"
 
 namespace lyrane {
 

@@ -13,8 +13,8 @@
 
 #include <cstring>
 
+#include "api/sharedblock.h"
 #include "hook/keytracker.h"
-#include "host/sharedblock.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "commands/errors_win.h"
-#include "commands/exclog_win.h"
+#include "base/errors_win.h"
+#include "base/exclog_win.h"
+#include "base/info_win.h"
 #include "host/commandwnd_win.h"
 #include "host/globals_win.h"
 #include "host/hooklib_win.h"
 #include "settings/hotkeyinfo.h"
-#include "settings/info_win.h"
 
 namespace lyrane {
 

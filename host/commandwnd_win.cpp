@@ -1,11 +1,11 @@
 #include "host/commandwnd_win.h"
 
+#include "api/sharedblock.h"
+#include "base/exclog_win.h"
+#include "base/info_win.h"
 #include "commands/cmdutil.h"
 #include "commands/commands_win.h"
-#include "commands/exclog_win.h"
-#include "host/sharedblock.h"
 #include "host/globals_win.h"
-#include "settings/info_win.h"
 
 namespace lyrane {
 

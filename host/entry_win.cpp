@@ -1,10 +1,10 @@
 // The library's one export: Winamp's general-purpose plug-in entry.
 #include <cstring>
 
-#include "commands/errors_win.h"
+#include "base/errors_win.h"
+#include "base/info_win.h"
 #include "host/globals_win.h"
 #include "host/plugin_win.h"
-#include "settings/info_win.h"
 
 using lyrane::Plugin;
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/info.h"
 #include "host/globals_win.h"
-#include "settings/info.h"
 
 namespace lyrane {
 

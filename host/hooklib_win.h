@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "host/sharedblock.h"
+#include "api/sharedblock.h"
 
 namespace lyrane {
 

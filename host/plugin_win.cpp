@@ -1,18 +1,19 @@
 #include "host/plugin_win.h"
 
-#include "commands/errors_win.h"
+#include "base/errors_win.h"
+#include "base/info_win.h"
+#include "commands/myplaylist_win.h"
+#include "config_ui/configwnd_win.h"
+#include "host/checker_win.h"
 #include "host/commandwnd_win.h"
 #include "host/globals_win.h"
-#include "host/checker_win.h"
 #include "host/hooklib_win.h"
 #include "host/subclass_win.h"
 #include "menu/lyranemenu_win.h"
+#include "player/in_plugin_win.h"
+#include "settings/config_win.h"
 #include "ui/app_win.h"
 #include "ui/hint_win.h"
-#include "commands/myplaylist_win.h"
-#include "settings/config_win.h"
-#include "settings/info_win.h"
-#include "trackinfo/in_plugin_win.h"
 
 namespace lyrane {
 
@@ -73,14 +74,6 @@ int __cdecl Init() {
     if (result != 0) AbandonStart();
   }
   return result;
-}
-
-void ShowConfigWnd() {
-  try {
-    // The configuration dialog opens here, with Settings.Enabled held false while it shows.
-  } catch (...) {
-    ReportCurrentException("ShowConfigWnd");
-  }
 }
 
 void __cdecl Config() { ShowConfigWnd(); }

@@ -7,6 +7,5 @@ namespace lyrane {
 int __cdecl Init();
 void __cdecl Config();
 void __cdecl Quit();
-void ShowConfigWnd();
 
 }  // namespace lyrane

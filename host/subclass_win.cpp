@@ -1,13 +1,13 @@
 #include "host/subclass_win.h"
 
+#include "api/winamp.h"
+#include "base/exclog_win.h"
+#include "base/info_win.h"
 #include "commands/commands_win.h"
-#include "commands/exclog_win.h"
 #include "commands/myplaylist_win.h"
 #include "host/globals_win.h"
-#include "host/winamp.h"
-#include "host/winampapi_win.h"
 #include "menu/lyranemenu_win.h"
-#include "settings/info_win.h"
+#include "player/winampapi_win.h"
 
 namespace lyrane {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "host/playstatus.h"
+#include "player/playstatus.h"
 
 namespace lyrane {
 

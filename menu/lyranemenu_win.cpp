@@ -3,12 +3,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "commands/commtypes.h"
-#include "commands/errors_win.h"
-#include "host/globals_win.h"
-#include "host/plugin_win.h"
+#include "base/errors_win.h"
+#include "base/info.h"
+#include "config_ui/configwnd_win.h"
+#include "player/winampapi_win.h"
 #include "power/powernames.h"
-#include "settings/info.h"
+#include "settings/commtypes.h"
+#include "settings/config.h"
 
 namespace lyrane {
 

@@ -195,4 +195,6 @@ void RegisterStreamingClasses() {
   });
 }
 
+std::unique_ptr<Settings> TheSettings;
+
 }  // namespace lyrane

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "commands/commtypes.h"
-#include "host/playstatus.h"
+#include "player/playstatus.h"
+#include "settings/commtypes.h"
 #include "settings/hotkeyinfo.h"
 #include "settings/streamclass.h"
 
@@ -150,6 +150,10 @@ class Settings : public StreamingClass {
  private:
   std::unique_ptr<PowerInfo> powerInfo_;
 };
+
+// The current settings of the plug-in; null before start-up reads them and after quit (which
+// counts as disabled).
+extern std::unique_ptr<Settings> TheSettings;
 
 // Registers every streamable class of the settings in the class table. Safe to call repeatedly;
 // the plug-in calls it when its library is loaded.

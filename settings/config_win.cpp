@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "commands/errors_win.h"
-#include "settings/info_win.h"
+#include "base/errors_win.h"
+#include "base/info_win.h"
 #include "settings/system_win.h"
 
 namespace lyrane {

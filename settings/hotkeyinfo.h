@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/commtypes.h"
+#include "settings/commtypes.h"
 #include "settings/streamclass.h"
 
 namespace lyrane {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/codepage.h"
+#include "base/codepage.h"
+#include "base/textutil.h"
 #include "settings/streamclass.h"
-#include "settings/textutil.h"
 
 namespace lyrane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/commtypes.h"
+#include "settings/commtypes.h"
 #include "settings/hotkeyinfo.h"
 
 namespace lyrane {

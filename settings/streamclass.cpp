@@ -3,8 +3,8 @@
 #include <map>
 #include <mutex>
 
-#include "settings/codepage.h"
-#include "settings/textutil.h"
+#include "base/codepage.h"
+#include "base/textutil.h"
 
 namespace lyrane {
 

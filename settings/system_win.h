@@ -1,7 +1,6 @@
 // The Windows side of the settings' text conversions: key names from the keyboard layout and
-// the system's ANSI code page for characters above 127.
+// the system's ANSI code page (base/codepage_win.h) for characters above 127.
 #pragma once
-#include "settings/codepage.h"
 #include "settings/keynames.h"
 
 namespace lyrane {
@@ -10,13 +9,6 @@ namespace lyrane {
 class SystemKeyNames final : public KeyNameProvider {
  public:
   std::string SystemKeyName(int code) const override;
-};
-
-// The system's ANSI code page (CP_ACP).
-class AnsiCodePage final : public CodePageConverter {
- public:
-  std::u16string ToUnicode(const std::string& text) const override;
-  std::string FromUnicode(const std::u16string& text) const override;
 };
 
 // Installs both for the whole module; the plug-in does this when its library is loaded.

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "host/winamp.h"
+#include "api/winamp.h"
 
 namespace {
 

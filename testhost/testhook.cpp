@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/sharedblock.h"
+#include "api/sharedblock.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/winamp.h"
+#include "api/winamp.h"
 
 namespace testhost {
 

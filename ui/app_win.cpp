@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "settings/info_win.h"
+#include "base/info_win.h"
 #include "ui/timer_win.h"
 
 namespace lyrane {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "commands/exclog_win.h"
+#include "base/exclog_win.h"
 
 namespace lyrane {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "settings/info_win.h"
+#include "base/info_win.h"
 #include "ui/app_win.h"
 #include "ui/form_win.h"
 #include "ui/menu_win.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "settings/info_win.h"
+#include "base/info_win.h"
 #include "ui/app_win.h"
 #include "ui/snap.h"
 #include "ui/tr.h"

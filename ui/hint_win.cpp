@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/info_win.h"
+#include "base/info_win.h"
 #include "ui/app_win.h"
 
 namespace lyrane {

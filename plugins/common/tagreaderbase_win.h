@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "plugins/common/lplugin.h"
+#include "api/lplugin.h"
 #include "plugins/common/tagfields.h"
 
 namespace lyrane {

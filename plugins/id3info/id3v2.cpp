@@ -43,14 +43,14 @@ std::vector<uint8_t> RemoveUnsynchronisation(const uint8_t* data, size_t size) {
   return out;
 }
 
-std::u16string DecodeId3Text(std::string_view content, const CodePage& ansi) {
+std::u16string DecodeId3Text(std::string_view content, const CodePageConverter& ansi) {
   if (content.empty()) return {};
   unsigned char encoding = static_cast<unsigned char>(content[0]);
   std::string_view c = content.substr(1);
   switch (encoding) {
     case 0: {
       size_t nul = c.find('\0');
-      return ansi.Decode(c.substr(0, nul));
+      return ansi.ToUnicode(c.substr(0, nul));
     }
     case 1:
     case 2: {
@@ -73,7 +73,7 @@ std::u16string DecodeId3Text(std::string_view content, const CodePage& ansi) {
   }
 }
 
-void JvId3v2::ReadFrom(ByteSource& src, const CodePage& ansi) {
+void JvId3v2::ReadFrom(ByteSource& src, const CodePageConverter& ansi) {
   *this = JvId3v2();
   uint8_t h[10];
   if (!src.ReadExact(0, h, sizeof h) || std::memcmp(h, "ID3", 3) != 0) return;
@@ -116,7 +116,7 @@ void JvId3v2::ReadFrom(ByteSource& src, const CodePage& ansi) {
 }
 
 void JvId3v2::WalkFrames(ByteSource& body, uint64_t p, int major, bool tag_unsync,
-                         const CodePage& ansi) {
+                         const CodePageConverter& ansi) {
   const uint64_t length = body.Size();
   const unsigned header = major == 2 ? 6 : 10;
   std::string content;

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/codepage.h"
+#include "base/textcodec.h"
 #include "plugins/common/bytesource.h"
-#include "plugins/common/textcodec.h"
 
 namespace lyrane {
 
@@ -29,11 +30,11 @@ class JvId3v2 {
   Id3Text Texts;
 
   // Reads the tag at the start of src. Bad sizes end the walk; frames read before stay.
-  void ReadFrom(ByteSource& src, const CodePage& ansi);
+  void ReadFrom(ByteSource& src, const CodePageConverter& ansi);
 
  private:
   void WalkFrames(ByteSource& body, uint64_t start, int major, bool tag_unsync,
-                  const CodePage& ansi);
+                  const CodePageConverter& ansi);
 };
 
 // Drops every 0x00 that directly follows a 0xFF.
@@ -42,6 +43,6 @@ std::vector<uint8_t> RemoveUnsynchronisation(const uint8_t* data, size_t size);
 // One text frame's content (encoding byte first) as text: ISO codes 0 (the system code page),
 // 1 (UTF-16 with byte-order mark), 2 (UTF-16 big-endian), 3 (UTF-8). The value ends at its
 // first NUL; an unknown encoding gives empty text.
-std::u16string DecodeId3Text(std::string_view content, const CodePage& ansi);
+std::u16string DecodeId3Text(std::string_view content, const CodePageConverter& ansi);
 
 }  // namespace lyrane

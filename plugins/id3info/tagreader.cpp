@@ -10,11 +10,11 @@ namespace lyrane {
 namespace {
 
 // A fixed-width ID3v1 field: the value ends at its first NUL, trailing blanks are padding.
-std::u16string Field(const uint8_t* p, size_t width, const CodePage& ansi) {
+std::u16string Field(const uint8_t* p, size_t width, const CodePageConverter& ansi) {
   std::string_view s(reinterpret_cast<const char*>(p), width);
   s = s.substr(0, s.find('\0'));
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return ansi.Decode(s);
+  return ansi.ToUnicode(s);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ std::u16string Id3v1TrackText(uint8_t track) {
   return std::u16string(s.begin(), s.end());
 }
 
-Id3v1 ParseId3v1(const uint8_t block[128], const CodePage& ansi) {
+Id3v1 ParseId3v1(const uint8_t block[128], const CodePageConverter& ansi) {
   Id3v1 v;
   if (std::memcmp(block, "TAG", 3) != 0) return v;
   v.present = true;
@@ -39,7 +39,7 @@ Id3v1 ParseId3v1(const uint8_t block[128], const CodePage& ansi) {
   return v;
 }
 
-TagFields ReadMpegTags(ByteSource& src, const CodePage& ansi) {
+TagFields ReadMpegTags(ByteSource& src, const CodePageConverter& ansi) {
   TagFields f;
   const uint64_t size = src.Size();
   if (size < 128) return f;

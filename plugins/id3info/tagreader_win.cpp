@@ -1,6 +1,6 @@
 #include "plugins/id3info/tagreader_win.h"
 
-#include "plugins/common/codepage_win.h"
+#include "base/codepage_win.h"
 #include "plugins/common/filesource_win.h"
 #include "plugins/id3info/tagreader.h"
 

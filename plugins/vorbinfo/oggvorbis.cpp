@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugins/common/textcodec.h"
+#include "base/textcodec.h"
 
 namespace lyrane {
 

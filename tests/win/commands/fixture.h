@@ -6,10 +6,10 @@
 #include <tuple>
 #include <vector>
 
-#include "host/globals_win.h"
+#include "player/in_plugin_win.h"
+#include "player/winampapi_win.h"
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
-#include "trackinfo/in_plugin_win.h"
 
 namespace lyrane_test {
 

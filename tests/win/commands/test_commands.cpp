@@ -2,9 +2,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "api/sharedblock.h"
 #include "commands/commands_win.h"
 #include "host/commandwnd_win.h"
-#include "host/sharedblock.h"
+#include "host/globals_win.h"
 #include "testhost/boxwatch.h"
 #include "tests/win/commands/fixture.h"
 

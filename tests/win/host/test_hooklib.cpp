@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/sharedblock.h"
+#include "api/sharedblock.h"
 #include "testhost/winampsim.h"
 
 namespace {

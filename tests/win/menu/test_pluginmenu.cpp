@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/info_win.h"
 #include "settings/config_win.h"
-#include "settings/info_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
 

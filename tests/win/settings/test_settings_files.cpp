@@ -2,12 +2,13 @@
 // refuses, and how they are written, on real files in folders of the Wine prefix.
 #include <gtest/gtest.h>
 
+#include "base/codepage_win.h"
+#include "base/info_win.h"
+#include "base/textutil.h"
 #include "filehelp.h"
 #include "settings/config_win.h"
-#include "settings/info_win.h"
 #include "settings/presets.h"
 #include "settings/system_win.h"
-#include "settings/textutil.h"
 #include "testhost/boxwatch.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // init from the per-user or all-users folder, written at quit into the per-user folder.
 #include <gtest/gtest.h>
 
+#include "base/info_win.h"
 #include "filehelp.h"
-#include "settings/info_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
 

@@ -1,6 +1,6 @@
 #include "uitest.h"
 
-#include "commands/exclog_win.h"
+#include "base/exclog_win.h"
 
 namespace uitest {
 

@@ -1,0 +1,74 @@
+#include "player/in_plugin_win.h"
+
+#include <cstring>
+
+namespace lyrane {
+
+std::unique_ptr<InPluginList> InPlugins;
+
+std::vector<std::string> ParseExtensionBlock(const char* block) {
+  std::vector<std::string> out;
+  if (!block) return out;
+  const char* p = block;
+  while (*p) {
+    std::string list(p);
+    p += list.size() + 1;
+    if (!list.empty()) CharLowerBuffA(&list[0], static_cast<DWORD>(list.size()));  // system ANSI rules
+    size_t start = 0;
+    for (;;) {
+      size_t semi = list.find(';', start);
+      out.push_back(list.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+      if (semi == std::string::npos) break;
+      start = semi + 1;
+    }
+    if (!*p) break;      // no description: the block ends
+    p += strlen(p) + 1;  // skip the description
+  }
+  return out;
+}
+
+InPlugin::InPlugin(const std::string& path) : fileName_(path) {
+  UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+  handle_ = LoadLibraryA(path.c_str());
+  SetErrorMode(oldMode);
+  if (!handle_) throw EInPlugin("Can not load library - " + path);
+  auto entry = reinterpret_cast<winamp::GetInModuleProc>(GetProcAddress(handle_, winamp::kInModuleEntryName));
+  if (!entry) {
+    FreeLibrary(handle_);
+    handle_ = nullptr;
+    throw EInPlugin("Wrong winamp in module - " + path);
+  }
+  module_ = entry();
+  if (module_) extensions_ = ParseExtensionBlock(module_->FileExtensions);
+}
+
+InPlugin::~InPlugin() {
+  if (handle_) FreeLibrary(handle_);
+}
+
+void LoadInPlugins(InPluginList& list, const std::string& folder) {
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((folder + "\\in_*.dll").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    try {
+      list.push_back(std::make_unique<InPlugin>(folder + "\\" + fd.cFileName));
+    } catch (const EInPlugin&) {
+      // Not a Winamp input plug-in: skipped without a word.
+    }
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+}
+
+const InPlugin* FindInPlugin(const InPluginList& list, const std::string& extension) {
+  for (const auto& p : list)
+    for (const auto& e : p->Extensions())
+      if (lstrcmpiA(e.c_str(), extension.c_str()) == 0) return p.get();
+  return nullptr;
+}
+
+void ShowInfoBox(const InPlugin& plugin, const std::string& fileName, HWND owner) {
+  if (plugin.Module() && plugin.Module()->InfoBox) plugin.Module()->InfoBox(fileName.c_str(), owner);
+}
+
+}  // namespace lyrane

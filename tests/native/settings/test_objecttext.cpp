@@ -1,0 +1,278 @@
+// The object text both ways: value forms, defaults, chunking, paths, and what fails a read.
+#include <gtest/gtest.h>
+
+#include "base/codepage.h"
+#include "tests/native/settings/sample.h"
+
+namespace lyrane::test {
+namespace {
+
+class ObjectText : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterSampleClasses(); }
+
+  static std::unique_ptr<Sample> Load(const std::string& text) {
+    std::unique_ptr<StreamingClass> obj = LoadFromText(text);
+    auto* s = dynamic_cast<Sample*>(obj.get());
+    if (!s) return nullptr;
+    obj.release();
+    return std::unique_ptr<Sample>(s);
+  }
+  // The object text of a sample whose only non-default property is Text.
+  static std::string WithText(const std::string& value) {
+    Sample s;
+    s.Text = value;
+    return s.SaveToText();
+  }
+};
+
+TEST_F(ObjectText, DefaultsLeaveOnlyPropertiesWithoutDefault) {
+  Sample s;
+  // WordValue and SetValue have no declared default, so they are written even at 0 and [].
+  EXPECT_EQ(s.SaveToText(),
+            "object TSample\r\n  WordValue = 0\r\n  SetValue = []\r\nend\r\n");
+}
+
+TEST_F(ObjectText, ValueFormsWhenWritten) {
+  Sample s;
+  s.IntValue = -5;
+  s.WordValue = 65535;
+  s.ByteValue = 200;
+  s.BoolValue = false;
+  s.EnumValue = 2;
+  s.SetValue = 0b101;
+  s.Text = "abc";
+  s.Child.Number = 12;
+  s.Child.Note = "n";
+  s.WriteOnlySeen = 99;
+  EXPECT_EQ(s.SaveToText(),
+            "object TSample\r\n"
+            "  IntValue = -5\r\n"
+            "  WordValue = 65535\r\n"
+            "  ByteValue = 200\r\n"
+            "  BoolValue = False\r\n"
+            "  EnumValue = seThird\r\n"
+            "  SetValue = [seFirst, seThird]\r\n"
+            "  Text = 'abc'\r\n"
+            "  Child.Number = 12\r\n"
+            "  Child.Note = 'n'\r\n"
+            "end\r\n");
+}
+
+struct StringCase {
+  const char* label;
+  std::string value;
+  std::string written;  // the property's part of the text, from "Text =" on
+};
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+class StringForms : public ObjectText, public ::testing::WithParamInterface<StringCase> {};
+
+TEST_P(StringForms, WrittenAndReadBack) {
+  const StringCase& c = GetParam();
+  std::string text = WithText(c.value);
+  std::string expected = "object TSample\r\n  WordValue = 0\r\n  SetValue = []\r\n  Text = " +
+                         c.written + "end\r\n";
+  EXPECT_EQ(text, expected);
+  auto back = Load(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Text, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StringForms,
+    ::testing::Values(
+        StringCase{"apostrophe", "It's", "'It'#39's'\r\n"},
+        StringCase{"tab", "a\tb", "'a'#9'b'\r\n"},
+        StringCase{"leading_control", "\x01x", "#1'x'\r\n"},
+        StringCase{"latin1_above_127", "caf\xE9", "'caf'#233\r\n"},
+        StringCase{"euro_from_1252", "\x80 5", "#8364' 5'\r\n"},
+        StringCase{"del_is_printable", "a\x7F", "'a\x7F'\r\n"},
+        StringCase{"exactly_64", Repeat('a', 64), "'" + Repeat('a', 64) + "'\r\n"},
+        StringCase{"65_breaks", Repeat('a', 64) + "b",
+                   "\r\n    '" + Repeat('a', 64) + "' +\r\n    'b'\r\n"},
+        StringCase{"128_two_full_chunks", Repeat('c', 128),
+                   "\r\n    '" + Repeat('c', 64) + "' +\r\n    '" + Repeat('c', 64) + "'\r\n"},
+        // A #-coded character counts as one: 63 letters and a tab fill the first chunk.
+        StringCase{"coded_counts_as_one", Repeat('d', 63) + "\t" + "e",
+                   "\r\n    '" + Repeat('d', 63) + "'#9 +\r\n    'e'\r\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ObjectText, SubObjectPathAndNestingIndentOnWrite) {
+  Sample s;
+  s.Child.Note = Repeat('z', 65);
+  EXPECT_EQ(s.SaveToText(), "object TSample\r\n  WordValue = 0\r\n  SetValue = []\r\n"
+                            "  Child.Note = \r\n    '" +
+                                Repeat('z', 64) + "' +\r\n    'z'\r\nend\r\n");
+}
+
+struct ReadCase {
+  const char* label;
+  std::string body;  // property lines between the header and "end"
+  std::function<void(const Sample&)> check;
+};
+
+class Reads : public ObjectText, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(Reads, Value) {
+  auto s = Load("object TSample\r\n" + GetParam().body + "\r\nend\r\n");
+  ASSERT_TRUE(s);
+  GetParam().check(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reads,
+    ::testing::Values(
+        ReadCase{"hex", "IntValue = $1F", [](const Sample& s) { EXPECT_EQ(s.IntValue, 31); }},
+        ReadCase{"hex_all_ones_is_minus_one", "IntValue = $FFFFFFFF",
+                 [](const Sample& s) { EXPECT_EQ(s.IntValue, -1); }},
+        ReadCase{"negative", "IntValue = -2147483648",
+                 [](const Sample& s) { EXPECT_EQ(s.IntValue, INT32_MIN); }},
+        ReadCase{"byte_low_bits", "ByteValue = 300",
+                 [](const Sample& s) { EXPECT_EQ(s.ByteValue, 44); }},
+        ReadCase{"word_low_bits", "WordValue = -1",
+                 [](const Sample& s) { EXPECT_EQ(s.WordValue, 65535); }},
+        ReadCase{"bool_any_case", "boolvalue = fALSE",
+                 [](const Sample& s) { EXPECT_FALSE(s.BoolValue); }},
+        ReadCase{"enum_any_case", "ENUMVALUE = SESECOND",
+                 [](const Sample& s) { EXPECT_EQ(s.EnumValue, 1); }},
+        ReadCase{"set_skips_unknown", "SetValue = [seThird, seBogus, SEFIRST]",
+                 [](const Sample& s) { EXPECT_EQ(s.SetValue, 0b101u); }},
+        ReadCase{"set_empty", "SetValue = [ ]", [](const Sample& s) { EXPECT_EQ(s.SetValue, 0u); }},
+        ReadCase{"quoted_doubled_apostrophe", "Text = 'It''s'",
+                 [](const Sample& s) { EXPECT_EQ(s.Text, "It's"); }},
+        ReadCase{"continued_over_lines", "Text = \r\n    'ab' +\r\n    #9'c' +\r\n  'd'",
+                 [](const Sample& s) { EXPECT_EQ(s.Text, "ab\tcd"); }},
+        ReadCase{"unicode_code_to_code_page", "Text = #8364#233",
+                 [](const Sample& s) { EXPECT_EQ(s.Text, "\x80\xE9"); }},
+        ReadCase{"unicode_without_1252_place", "Text = #1071",
+                 [](const Sample& s) { EXPECT_EQ(s.Text, "?"); }},
+        ReadCase{"sub_object_path", "child.NUMBER = 4\r\n Child.Note = 'x'",
+                 [](const Sample& s) {
+                   EXPECT_EQ(s.Child.Number, 4);
+                   EXPECT_EQ(s.Child.Note, "x");
+                 }},
+        ReadCase{"write_only_accepted", "WriteOnly = 42",
+                 [](const Sample& s) { EXPECT_EQ(s.WriteOnlySeen, 42); }},
+        ReadCase{"later_assignment_wins", "IntValue = 1 IntValue = 2",
+                 [](const Sample& s) { EXPECT_EQ(s.IntValue, 2); }},
+        ReadCase{"omitted_keep_constructor_values", "",
+                 [](const Sample& s) {
+                   EXPECT_EQ(s.IntValue, 7);
+                   EXPECT_EQ(s.ByteValue, 1);
+                   EXPECT_TRUE(s.BoolValue);
+                 }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ObjectText, HeaderKeywordsAnyCaseAndObjectNameIgnored) {
+  auto s = Load("OBJECT MyName: TSample IntValue = 9 END");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->IntValue, 9);
+  EXPECT_TRUE(Load("Object TSample eNd"));
+}
+
+struct FailCase {
+  const char* label;
+  std::string text;
+};
+
+class Fails : public ObjectText, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(Fails, WholeReadFails) {
+  EXPECT_THROW(LoadFromText(GetParam().text), StreamingError);
+}
+
+std::string Obj(const std::string& body) { return "object TSample\r\n  " + body + "\r\nend\r\n"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fails,
+    ::testing::Values(
+        FailCase{"empty", ""}, FailCase{"blank", " \r\n "},
+        FailCase{"no_object_keyword", "TSample IntValue = 1 end"},
+        FailCase{"unknown_class", "object TNothing end"},
+        FailCase{"missing_end", "object TSample IntValue = 1"},
+        FailCase{"unknown_property", Obj("Nothing = 1")},
+        FailCase{"unknown_enum_member", Obj("EnumValue = seFourth")},
+        FailCase{"integer_for_enum", Obj("EnumValue = 1")},
+        FailCase{"integer_for_bool", Obj("BoolValue = 1")},
+        FailCase{"string_for_integer", Obj("IntValue = '1'")},
+        FailCase{"identifier_for_string", Obj("Text = abc")},
+        FailCase{"integer_in_set", Obj("SetValue = [1]")},
+        FailCase{"set_trailing_comma", Obj("SetValue = [seFirst,]")},
+        FailCase{"set_unclosed", Obj("SetValue = [seFirst")},
+        FailCase{"path_through_non_object", Obj("IntValue.X = 1")},
+        FailCase{"sub_object_assigned", Obj("Child = 1")},
+        FailCase{"read_only", Obj("ReadOnly = 1")},
+        FailCase{"unterminated_quote", Obj("Text = 'abc")},
+        FailCase{"line_end_in_quote", Obj("Text = 'ab\r\ncd'")},
+        FailCase{"plus_without_string", Obj("Text = 'a' + IntValue = 1")},
+        FailCase{"integer_beyond_64_bits", Obj("IntValue = 99999999999999999999")},
+        FailCase{"code_beyond_16_bits", Obj("Text = #65536")},
+        FailCase{"hash_without_digits", Obj("Text = #")},
+        FailCase{"invalid_character", Obj("IntValue = 1;")},
+        FailCase{"nested_object", Obj("object TSample end")},
+        FailCase{"position_after_header", "object TSample [0] end"},
+        FailCase{"missing_equals", Obj("IntValue 1")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ObjectText, ExpectedClassCheckedBeforeBuilding) {
+  EXPECT_THROW(LoadFromText("object TSample end", "THotkeyInfo"), StreamingError);
+  EXPECT_TRUE(LoadFromText("object TSample end", "tsample"));
+}
+
+TEST_F(ObjectText, WriteOnlyAndReadOnlyNeverWritten) {
+  Sample s;
+  s.WriteOnlySeen = 5;
+  s.ReadOnlyValue = 8;
+  std::string text = s.SaveToText();
+  EXPECT_EQ(text.find("WriteOnly"), std::string::npos);
+  EXPECT_EQ(text.find("ReadOnly"), std::string::npos);
+}
+
+// A converter for another code page, to show the text goes through the installed one: bytes
+// above 127 are Cyrillic letters of code page 1251 (0xC0..0xFF = U+0410..U+044F).
+class Cyrillic1251Letters : public CodePageConverter {
+ public:
+  std::u16string ToUnicode(std::string_view text) const override {
+    std::u16string out;
+    for (char c : text) {
+      unsigned char b = static_cast<unsigned char>(c);
+      out.push_back(b >= 0xC0 ? char16_t(0x0410 + (b - 0xC0)) : char16_t(b));
+    }
+    return out;
+  }
+  std::string FromUnicode(std::u16string_view text) const override {
+    std::string out;
+    for (char16_t u : text)
+      out.push_back(u >= 0x0410 && u <= 0x044F ? char(0xC0 + (u - 0x0410)) : u < 0x80 ? char(u) : '?');
+    return out;
+  }
+};
+
+TEST_F(ObjectText, CharactersAboveAsciiGoThroughTheInstalledConverter) {
+  Cyrillic1251Letters cp1251;
+  SetActiveCodePage(&cp1251);
+  std::string text = WithText("\xDF");  // Cyrillic capital Ya
+  auto back = Load(text);
+  SetActiveCodePage(nullptr);
+  EXPECT_NE(text.find("Text = #1071\r\n"), std::string::npos) << text;
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Text, "\xDF");
+}
+
+TEST(CodePage1252Table, EveryByteRoundTrips) {
+  CodePage1252 cp;
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  std::u16string wide = cp.ToUnicode(all);
+  ASSERT_EQ(wide.size(), all.size());
+  EXPECT_EQ(wide[0x80 - 1], u'\u20AC');
+  EXPECT_EQ(wide[0x9F - 1], u'\u0178');
+  EXPECT_EQ(wide[0xE9 - 1], u'\u00E9');
+  EXPECT_EQ(cp.FromUnicode(wide), all);
+  EXPECT_EQ(cp.FromUnicode(u"\u042F"), "?");
+}
+
+}  // namespace
+}  // namespace lyrane::test

@@ -1,0 +1,171 @@
+// Error boxes read back from the real box windows, the exception log, and the install
+// information read from a module's version resource and install.ini.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "base/errors_win.h"
+#include "base/exclog_win.h"
+#include "base/info_win.h"
+#include "testhost/boxwatch.h"
+
+namespace {
+
+using namespace lyrane;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(Info, TitleAndSuffixFromTheVersionResource) {
+  // This program carries the project's version resource, like gen_lyrane.dll.
+  const Info& i = info();
+  EXPECT_TRUE(i.VersionFromResource);
+  EXPECT_EQ(i.Major, static_cast<unsigned>(LYRANE_VERSION_MAJOR));
+  EXPECT_EQ(i.Minor, static_cast<unsigned>(LYRANE_VERSION_MINOR));
+  EXPECT_EQ(i.ProductTitle, "Lyrane v" + std::to_string(LYRANE_VERSION_MAJOR) + "." + std::to_string(LYRANE_VERSION_MINOR));
+  EXPECT_EQ(i.VersionSuffix, std::to_string(LYRANE_VERSION_MAJOR) + "." + std::to_string(LYRANE_VERSION_MINOR));
+
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string folder(exe);
+  folder.resize(folder.find_last_of('\\') + 1);
+  EXPECT_EQ(i.PluginsFolder, folder + "Lyrane\\Plug-ins\\");
+}
+
+TEST(Info, ModuleWithoutVersionResourceFallsBackToTheBuiltVersion) {
+  HMODULE m = LoadLibraryA("Plugins\\noversion.dll");
+  ASSERT_NE(m, nullptr);
+  Info i(m);
+  EXPECT_FALSE(i.VersionFromResource);
+  EXPECT_EQ(i.ProductTitle, info().ProductTitle);
+  EXPECT_EQ(i.VersionSuffix, info().VersionSuffix);
+  FreeLibrary(m);
+}
+
+TEST(Info, FoldersAndInstallFile) {
+  std::string appdata = SpecialFolderPath(CSIDL_APPDATA);
+  ASSERT_FALSE(appdata.empty());
+  EXPECT_EQ(Info::UserProductFolder(), appdata + "\\RDW\\Lyrane");
+  EXPECT_EQ(info().SettingsFileName(), appdata + "\\RDW\\Lyrane\\config." + info().VersionSuffix);
+  EXPECT_EQ(info().HotkeysFileName(), appdata + "\\RDW\\Lyrane\\hotkeys." + info().VersionSuffix);
+  std::string common = SpecialFolderPath(CSIDL_COMMON_APPDATA);
+  ASSERT_FALSE(common.empty());
+  EXPECT_EQ(Info::InstallFileName(), common + "\\RDW\\Lyrane\\install.ini");
+
+  // Without install.ini both values are empty; with it they are read from [Install].
+  DeleteFileA(Info::InstallFileName().c_str());
+  EXPECT_EQ(Info(ThisModule()).installInfo.LastVersion, "");
+  EXPECT_EQ(Info(ThisModule()).installInfo.LangFile, "");
+  SHCreateDirectoryExA(nullptr, Info::CommonProductFolder().c_str(), nullptr);
+  {
+    std::ofstream ini(Info::InstallFileName());
+    ini << "[Install]\r\nLastVersion=1.21\r\nLangFile=Deutsch\r\n";
+  }
+  Info withFile(ThisModule());
+  EXPECT_EQ(withFile.installInfo.LastVersion, "1.21");
+  EXPECT_EQ(withFile.installInfo.LangFile, "Deutsch");
+  DeleteFileA(Info::InstallFileName().c_str());
+
+  // An install.ini that cannot be read as a file gives empty values, like a missing one.
+  ASSERT_TRUE(CreateDirectoryA(Info::InstallFileName().c_str(), nullptr));
+  Info unreadable(ThisModule());
+  EXPECT_EQ(unreadable.installInfo.LastVersion, "");
+  EXPECT_EQ(unreadable.installInfo.LangFile, "");
+  RemoveDirectoryA(Info::InstallFileName().c_str());
+}
+
+TEST(ErrorBoxes, CaptionIsProductTitleColonPlace) {
+  testhost::BoxWatcher watcher;
+  ReportError("Error Cannot read Lyrane settings", "InitP", nullptr);
+  ReportException(std::runtime_error("Disk full"), "SaveSettings");
+  ReportError("no place", "", nullptr);
+  try {
+    throw 42;  // not a std::exception
+  } catch (...) {
+    ReportCurrentException("GetPluginInfo");
+  }
+  auto boxes = watcher.boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  const std::string title = info().ProductTitle;
+  EXPECT_EQ(boxes[0].caption, title + ": InitP");
+  EXPECT_EQ(boxes[0].text, "Error Cannot read Lyrane settings");
+  EXPECT_EQ(boxes[1].caption, title + ": SaveSettings");
+  EXPECT_EQ(boxes[1].text, "Disk full");
+  EXPECT_EQ(boxes[2].caption, title + ": ");
+  EXPECT_EQ(boxes[3].caption, title + ": GetPluginInfo");
+  EXPECT_FALSE(boxes[3].text.empty());
+}
+
+TEST(ErrorBoxes, OwnerIsTheGivenWindowOrTheActiveOne) {
+  HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  testhost::BoxWatcher watcher;
+  ReportError("owned", "Place", owner);
+  SetActiveWindow(owner);
+  ReportError("active window owns it", "Place", nullptr);
+  auto boxes = watcher.boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].owner, owner);
+  EXPECT_EQ(boxes[1].owner, GetActiveWindow() ? owner : nullptr);
+  DestroyWindow(owner);
+}
+
+__attribute__((noinline)) void FailInsideHandler(int depth) {
+  if (depth == 0) throw std::out_of_range("deliberate failure in a window handler");
+  FailInsideHandler(depth - 1);
+}
+
+LRESULT CALLBACK ThrowingWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_APP) return DefWindowProcA(wnd, msg, wParam, lParam);
+  return WithExceptionLog([&]() -> LRESULT {
+    FailInsideHandler(2);
+    return 1;
+  }, -7);
+}
+
+TEST(ExceptionLog, EscapingExceptionIsLoggedAndShowsNoBox) {
+  {
+    std::ofstream old(kExceptionLogPath);
+    old << "stale contents of an earlier failure\n";
+  }
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ThrowingWndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "ThrowingWindow";
+  RegisterClassA(&wc);
+  HWND wnd = CreateWindowExA(0, "ThrowingWindow", "", 0, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(wnd, nullptr);
+
+  testhost::BoxWatcher watcher;
+  EXPECT_EQ(SendMessageA(wnd, WM_APP, 0, 0), -7);
+  Sleep(200);
+  EXPECT_TRUE(watcher.boxes().empty());
+
+  std::string log = ReadFile(kExceptionLogPath);
+  EXPECT_EQ(log.find("stale"), std::string::npos) << "the log is replaced, not appended to";
+  // One frame per line, module+offset; the first frames lie in this program.
+  ASSERT_NE(log.find("test_errors.exe+0x"), std::string::npos) << log;
+  size_t lines = 0;
+  for (char c : log) lines += c == '\n';
+  EXPECT_GE(lines, 4u) << log;  // the throw, three levels of FailInsideHandler, the handler
+  // Kept beside the program for the check that the build's debug information resolves it.
+  std::ofstream("exception-log.txt", std::ios::binary) << log;
+  DestroyWindow(wnd);
+}
+
+TEST(ExceptionLog, NothingRecordedWritesAnEmptyLog) {
+  // A fresh thread has thrown nothing: its log is empty.
+  std::string text = "x";
+  std::thread([&] { text = LastThrowStackText(); }).join();
+  EXPECT_EQ(text, "");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The checker thread and its match rule over the published signatures.
+#include <cstring>
+
+#include "api/sharedblock.h"
+#include "host/checker_win.h"
+#include "host/globals_win.h"
+#include "host/hooklib_win.h"
+#include "tests/win/commands/fixture.h"
+
+namespace {
+
+using namespace lyrane;
+using lyrane_test::StandIn;
+
+class Checker : public StandIn {
+ protected:
+  void Bind(const char* shortcut, MouseWheel wheel = MouseWheel::mhNone) {
+    HotkeyInfo h;
+    h.SetShortcutString(shortcut);
+    h.SetMouseWheel(wheel);
+    TheSettings->Hotkeys.AddCopy(h);
+  }
+  static std::vector<unsigned char> State(std::initializer_list<int> down, unsigned char wheel = 0,
+                                          unsigned char bits = 0x80) {
+    std::vector<unsigned char> t(256, 0);
+    for (int k : down) t[k] = bits;
+    t[0] = wheel;
+    return t;
+  }
+};
+
+TEST_F(Checker, MatchRule) {
+  Bind("[17, 18, 80, 162, 164]");           // 0: Left Ctrl + Left Alt + P
+  Bind("[91, 39]");                         // 1: Left Windows + Right
+  Bind("[91, 39]");                         // 2: the same again
+  Bind("[17, 162]", MouseWheel::mhForward); // 3: Left Ctrl + wheel forward
+  PublishBindings(TheSettings->Hotkeys);
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> state;
+    LRESULT want;
+  };
+  const Case cases[] = {
+      {"exact keys", State({17, 18, 80, 162, 164}), 0},
+      {"an extra key prevents it", State({16, 17, 18, 80, 160, 162, 164}), -1},
+      {"first of two equal bindings", State({91, 39}), 1},
+      {"wheel in its direction", State({17, 162}, 1), 3},
+      {"wheel the other way", State({17, 162}, 2), -1},
+      {"no wheel", State({17, 162}, 0), -1},
+      {"wheel byte above 2: keys decide", State({17, 162}, 3), 3},
+      {"only low bits count as released", State({91, 39, 20}, 0, 0x80), -1},
+      {"nothing down", State({}), -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchKeyState(c.state.data()), c.want) << c.name;
+  auto toggled = State({91, 39});
+  toggled[20] = 0x01;  // Caps Lock's toggle bit alone: released
+  EXPECT_EQ(MatchKeyState(toggled.data()), 1);
+
+  TheSettings->Enabled = false;
+  EXPECT_EQ(MatchKeyState(State({91, 39}).data()), -1);
+  TheSettings->Enabled = true;
+
+  // The checker reads what was published, not the list itself.
+  TheSettings->Hotkeys.Clear();
+  EXPECT_EQ(MatchKeyState(State({91, 39}).data()), 1);
+  PublishBindings(TheSettings->Hotkeys);
+  EXPECT_EQ(MatchKeyState(State({91, 39}).data()), -1);
+  StopChecker();  // frees the snapshots
+}
+
+TEST_F(Checker, ThreadAnswersMatchRequestsFromTheSharedBlock) {
+  Bind("[91, 39]");
+  ASSERT_TRUE(MapSharedBlock());
+  ASSERT_TRUE(StartChecker());
+  ASSERT_NE(CheckerWnd, nullptr);
+  EXPECT_EQ(FindWindowA("Hotkey Checker", "Hotkey Checker"), CheckerWnd);
+  DWORD tid = GetWindowThreadProcessId(CheckerWnd, nullptr);
+  EXPECT_NE(tid, GetCurrentThreadId());
+  HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION | SYNCHRONIZE, FALSE, tid);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_TIME_CRITICAL);
+
+  SharedBlock* block = TheSharedBlock();
+  std::memset(block->KeyState, 0, sizeof block->KeyState);
+  EXPECT_EQ(SendMessageA(CheckerWnd, kMatchRequest, 0, 0), -1);
+  block->KeyState[91] = block->KeyState[39] = 0x80;
+  EXPECT_EQ(SendMessageA(CheckerWnd, kMatchRequest, 0, 0), 0);
+
+  HWND wnd = CheckerWnd;
+  StopChecker();
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the thread has ended";
+  CloseHandle(thread);
+  UnmapSharedBlock();
+}
+
+}  // namespace
