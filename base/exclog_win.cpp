@@ -2,6 +2,7 @@
 
 #include <dbghelp.h>
 
+#include <atomic>
 #include <cstdio>
 #include <typeinfo>
 
@@ -86,17 +87,10 @@ bool InsideImage(HMODULE module, const void* addr) {
   return p >= base && p < base + nt->OptionalHeader.SizeOfImage;
 }
 
-}  // namespace
-
-void RecordThrowStack() noexcept {
-  // Skip this routine and the throw wrapper: the first frame is the throwing code.
-  lastThrow.count = CaptureStackBackTrace(2, 62, lastThrow.frames, nullptr);
-}
-
-std::string LastThrowStackText() {
+std::string StackText(void* const* frames, USHORT count) {
   std::string text;
-  for (USHORT i = 0; i < lastThrow.count; ++i) {
-    void* addr = lastThrow.frames[i];
+  for (USHORT i = 0; i < count; ++i) {
+    void* addr = frames[i];
     HMODULE module = nullptr;
     char line[512];
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -118,17 +112,152 @@ std::string LastThrowStackText() {
   return text;
 }
 
+void WriteLog(const std::string& text) {
+  HANDLE f = CreateFileA(kExceptionLogPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(f);
+}
+
+// --- hardware faults ---
+
+constexpr int kMaxFaultModules = 4;
+std::atomic<HMODULE> faultModules[kMaxFaultModules];
+std::atomic<PVOID> faultHandler{nullptr};
+
+const char* FaultName(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION: return "Access violation";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "Array bounds exceeded";
+    case EXCEPTION_DATATYPE_MISALIGNMENT: return "Misaligned data";
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: return "Floating-point division by zero";
+    case EXCEPTION_FLT_INVALID_OPERATION: return "Invalid floating-point operation";
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return "Illegal instruction";
+    case EXCEPTION_IN_PAGE_ERROR: return "In-page error";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "Integer division by zero";
+    case EXCEPTION_INT_OVERFLOW: return "Integer overflow";
+    case EXCEPTION_PRIV_INSTRUCTION: return "Privileged instruction";
+    case EXCEPTION_STACK_OVERFLOW: return "Stack overflow";
+    default: return nullptr;  // C++ throws and the system's own notifications are not faults
+  }
+}
+
+bool InOurModules(const void* addr) {
+  for (auto& m : faultModules) {
+    HMODULE module = m.load(std::memory_order_acquire);
+    if (module && InsideImage(module, addr)) return true;
+  }
+  return false;
+}
+
+// The frames of the faulting thread from its context: the faulting instruction first, then the
+// return addresses, walked without touching the stack that may have overflowed.
+USHORT WalkFaultStack(const CONTEXT& faulting, void** frames, USHORT max) {
+  USHORT n = 0;
+#if defined(_M_X64) || defined(__x86_64__)
+  CONTEXT ctx = faulting;
+  while (n < max && ctx.Rip) {
+    frames[n++] = reinterpret_cast<void*>(ctx.Rip);
+    DWORD64 imageBase = 0;
+    PRUNTIME_FUNCTION fn = RtlLookupFunctionEntry(ctx.Rip, &imageBase, nullptr);
+    if (fn) {
+      PVOID handlerData = nullptr;
+      DWORD64 establisher = 0;
+      RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, ctx.Rip, fn, &ctx, &handlerData, &establisher, nullptr);
+    } else {
+      // A leaf function: the return address is at the top of the stack.
+      if (IsBadReadPtr(reinterpret_cast<void*>(ctx.Rsp), sizeof(DWORD64))) break;
+      ctx.Rip = *reinterpret_cast<DWORD64*>(ctx.Rsp);
+      ctx.Rsp += 8;
+    }
+  }
+#else
+  // 32-bit code is built with frame pointers: follow the EBP chain within this thread's stack.
+  const auto* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+  const auto low = reinterpret_cast<ULONG_PTR>(tib->StackLimit);
+  const auto high = reinterpret_cast<ULONG_PTR>(tib->StackBase);
+  frames[n++] = reinterpret_cast<void*>(faulting.Eip);
+  ULONG_PTR ebp = faulting.Ebp;
+  while (n < max && ebp >= low && ebp + 2 * sizeof(ULONG_PTR) <= high && (ebp & 3) == 0) {
+    const auto* frame = reinterpret_cast<const ULONG_PTR*>(ebp);
+    if (!frame[1]) break;
+    frames[n++] = reinterpret_cast<void*>(frame[1]);
+    if (frame[0] <= ebp) break;  // the chain only ever goes up the stack
+    ebp = frame[0];
+  }
+#endif
+  return n;
+}
+
+struct FaultJob {
+  const EXCEPTION_RECORD* record;
+  void* frames[62];
+  USHORT count;
+};
+
+DWORD WINAPI WriteFaultLog(LPVOID param) {
+  const auto* job = static_cast<const FaultJob*>(param);
+  try {
+    void* addr = job->record->ExceptionAddress;
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCSTR>(addr), &module);
+    char head[320];
+    std::snprintf(head, sizeof head, "%s (exception %08lX) at %s+0x%llx\r\n", FaultName(job->record->ExceptionCode),
+                  static_cast<unsigned long>(job->record->ExceptionCode), ModuleBaseName(module).c_str(),
+                  static_cast<unsigned long long>(static_cast<char*>(addr) - reinterpret_cast<char*>(module)));
+    WriteLog(head + StackText(job->frames, job->count));
+  } catch (...) {
+    // Nothing may be raised on top of the fault.
+  }
+  return 0;
+}
+
+LONG CALLBACK FaultHandler(PEXCEPTION_POINTERS info) {
+  const EXCEPTION_RECORD* record = info->ExceptionRecord;
+  if (!FaultName(record->ExceptionCode) || !InOurModules(record->ExceptionAddress)) return EXCEPTION_CONTINUE_SEARCH;
+  // The faulting thread may have no stack left: the text is built and written on a thread of
+  // its own, and this one only waits for it.
+  static FaultJob job;
+  job.record = record;
+  job.count = WalkFaultStack(*info->ContextRecord, job.frames, 62);
+  if (HANDLE writer = CreateThread(nullptr, 256 * 1024, WriteFaultLog, &job, 0, nullptr)) {
+    WaitForSingleObject(writer, 5000);
+    CloseHandle(writer);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void RecordThrowStack() noexcept {
+  // Skip this routine and the throw wrapper: the first frame is the throwing code.
+  lastThrow.count = CaptureStackBackTrace(2, 62, lastThrow.frames, nullptr);
+}
+
+std::string LastThrowStackText() { return StackText(lastThrow.frames, lastThrow.count); }
+
 void ExceptionLog() noexcept {
   try {
-    std::string text = LastThrowStackText();
-    HANDLE f = CreateFileA(kExceptionLogPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(f);
+    WriteLog(LastThrowStackText());
   } catch (...) {
     // Building or writing the log must never raise anything of its own.
   }
+}
+
+void AddFaultLogModule(HMODULE module) noexcept {
+  if (!module) return;
+  for (auto& m : faultModules) {
+    HMODULE expected = nullptr;
+    if (m.load() == module || m.compare_exchange_strong(expected, module)) break;
+  }
+  if (!faultHandler.load()) faultHandler.store(AddVectoredExceptionHandler(1, FaultHandler));
+}
+
+void StopFaultLog() noexcept {
+  if (PVOID h = faultHandler.exchange(nullptr)) RemoveVectoredExceptionHandler(h);
+  for (auto& m : faultModules) m.store(nullptr);
 }
 
 }  // namespace lyrane

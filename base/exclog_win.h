@@ -1,5 +1,6 @@
 // The exception log: every exception that escapes a handler of the plug-in's windows is caught
 // at the window procedure, shows nothing, and leaves the stack of its throw in c:\lyrane.log.
+// Hardware faults inside the plug-in's own modules leave their stack there too.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +17,14 @@ std::string LastThrowStackText();
 // Writes LastThrowStackText() to c:\lyrane.log, replacing the file. Never throws; a failure to
 // write is silent.
 void ExceptionLog() noexcept;
+
+// Hardware faults (access violation, division by zero, stack overflow and the like) that C++
+// cannot catch: one raised at an address inside a module added here writes its name, the faulting
+// address and the stack to c:\lyrane.log, in the format above, and Windows then goes on with its
+// normal handling. The first module added installs the handler; StopFaultLog removes it again
+// and forgets the modules (before the library that holds the handler is unloaded).
+void AddFaultLogModule(HMODULE module) noexcept;
+void StopFaultLog() noexcept;
 
 // Runs a window procedure's body; an exception escaping it goes to the log and the message
 // gets `onError` as its answer.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/exclog_win.h"
 #include "base/info.h"
 #include "host/globals_win.h"
 
@@ -68,6 +69,7 @@ SharedBlock* TheSharedBlock() { return block; }
 void StartHookLibrary() {
   hookLibrary = LoadLibraryA(JoinPath(WinampDir, "Plugins\\lyranehk.dll").c_str());
   if (!hookLibrary) return;  // no global shortcuts; everything else works
+  AddFaultLogModule(hookLibrary);
   if (MapSharedBlock()) {
     block->CommandWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CommandWnd));
     block->CheckerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CheckerWnd));

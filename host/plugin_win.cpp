@@ -1,6 +1,8 @@
 #include "host/plugin_win.h"
 
 #include "base/errors_win.h"
+#include "base/exclog_win.h"
+#include "base/faultpoint.h"
 #include "base/info_win.h"
 #include "commands/myplaylist_win.h"
 #include "config_ui/configwnd_win.h"
@@ -27,16 +29,31 @@ std::string HostFolder() {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
+// One step of a shut-down: whatever it throws goes to the log, and the next step runs anyway.
+// Nothing may cross back into Winamp, which would end it.
+template <class F>
+void Step(const char* name, F&& step) noexcept {
+  try {
+    LYRANE_FAULT_POINT(name);
+    step();
+  } catch (...) {
+    ExceptionLog();
+  }
+}
+
 // A start-up that fails part-way leaves nothing behind: Winamp unloads the library, and a
 // window or thread of it that lived on would run code that is gone.
-void AbandonStart() {
-  StopChecker();
-  DestroyCommandWnd();
-  NoticeHint.reset();
-  dm.reset();
-  TheSettings.reset();
-  InPlugins.reset();
-  ShutdownUi();
+void AbandonStart() noexcept {
+  Step("Abandon.StopChecker", [] { StopChecker(); });
+  Step("Abandon.DestroyCommandWnd", [] { DestroyCommandWnd(); });
+  Step("Abandon.NoticeHint", [] { NoticeHint.reset(); });
+  Step("Abandon.DataModule", [] { dm.reset(); });
+  Step("Abandon.Settings", [] {
+    TheSettings.reset();
+    InPlugins.reset();
+  });
+  Step("Abandon.ShutdownUi", [] { ShutdownUi(); });
+  StopFaultLog();
 }
 
 }  // namespace
@@ -44,10 +61,14 @@ void AbandonStart() {
 int __cdecl Init() {
   int result = 1;
   try {
+    AddFaultLogModule(ThisModule());
     WinampDir = HostFolder();
     WinampWnd = Plugin.hwndParent;
     PlaylistWnd = FindWindowA(winamp::kPlaylistClass, nullptr);
-    if (!CreateCommandWnd()) return 1;
+    if (!CreateCommandWnd()) {
+      StopFaultLog();
+      return 1;
+    }
     TheSettings = CreateSettings();
     InPlugins = std::make_unique<InPluginList>();
     LoadInPlugins(*InPlugins, WinampDir + "Plugins");
@@ -58,8 +79,10 @@ int __cdecl Init() {
       UnregisterClassA(kCommandWndClass, ThisModule());
       TheSettings.reset();
       InPlugins.reset();
+      StopFaultLog();
       return 1;
     }
+    LYRANE_FAULT_POINT("Init");
     StartChecker();
     RegisterShellHook();
     dm = std::make_unique<DataModule>();
@@ -67,10 +90,11 @@ int __cdecl Init() {
     // Then the track-information window and the plug-in manager with the tag readers.
     result = 0;  // from here on nothing can make start-up fail
     SubclassWinamp();
+    LYRANE_FAULT_POINT("Init.Started");
     LoadPlaylist();
     StartHookLibrary();
   } catch (...) {
-    ReportCurrentException("InitP");
+    Step("Init.Report", [] { ReportCurrentException("InitP"); });
     if (result != 0) AbandonStart();
   }
   return result;
@@ -79,20 +103,26 @@ int __cdecl Init() {
 void __cdecl Config() { ShowConfigWnd(); }
 
 void __cdecl Quit() {
-  if (TheSettings) SaveSettings(*TheSettings, WinampWnd);
-  SavePlaylist();
-  UnsubclassWinamp();
-  StopHookLibrary();
-  StopChecker();  // before anything it reads is freed
-  DestroyCommandWnd();
+  Step("SaveSettings", [] {
+    if (TheSettings) SaveSettings(*TheSettings, WinampWnd);
+  });
+  Step("SavePlaylist", [] { SavePlaylist(); });
+  Step("UnsubclassWinamp", [] { UnsubclassWinamp(); });
+  Step("StopHookLibrary", [] { StopHookLibrary(); });
+  Step("StopChecker", [] { StopChecker(); });  // before anything it reads is freed
+  Step("DestroyCommandWnd", [] { DestroyCommandWnd(); });
   // The track-information window goes first, then the settings (with the input plug-ins they
   // own), the notice hint, the data module and the plug-in manager.
-  TheSettings.reset();
-  InPlugins.reset();
-  NoticeHint.reset();
-  dm.reset();
-  // The window classes of the plug-in's windows go with the library.
-  ShutdownUi();
+  Step("FreeSettings", [] {
+    TheSettings.reset();
+    InPlugins.reset();
+  });
+  Step("FreeNoticeHint", [] { NoticeHint.reset(); });
+  Step("FreeDataModule", [] { dm.reset(); });
+  // The window classes of the plug-in's windows go with the library, and so does the handler
+  // that logs its faults.
+  Step("ShutdownUi", [] { ShutdownUi(); });
+  StopFaultLog();
 }
 
 }  // namespace lyrane

@@ -2,6 +2,7 @@
 
 #include "api/winamp.h"
 #include "base/exclog_win.h"
+#include "base/faultpoint.h"
 #include "base/info_win.h"
 #include "commands/commands_win.h"
 #include "commands/myplaylist_win.h"
@@ -55,19 +56,60 @@ void InsertPluginMenu(HMENU menu) {
   MenuInserted = true;
 }
 
+// Runs the plug-in's own part of a message's handling. An exception from it goes to the log
+// and no further: Winamp's procedure must still see the message, or a failure of ours would
+// keep Winamp from closing or its menus from opening. False when `part` threw.
+template <class F>
+bool OurPart(F&& part) noexcept {
+  try {
+    part();
+    return true;
+  } catch (...) {
+    ExceptionLog();
+    return false;
+  }
+}
+
+// Messages the plug-in consumes by filter: the window guard's, once it is in.
+bool Filtered(WindowFilter filter, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  bool consumed = false;
+  if (filter) OurPart([&] { consumed = filter(wnd, msg, wParam, lParam, result); });
+  return consumed;
+}
+
 LRESULT MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const auto id = LOWORD(wParam);
-  if (dm && dm->ExecuteMenuCommand(id)) return 0;
-  LRESULT result;
-  if (id == winamp::WINAMP_JUMPFILE && TheSettings && TheSettings->Enabled && JumpToFileHook) {
-    JumpToFileHook();
-    result = 0;
-  } else {
-    result = PassOnMain(wnd, msg, wParam, lParam);
-    if (id == winamp::WINAMP_REFRESHSKIN && SkinRefreshedHook) SkinRefreshedHook();
+  // An item of the plug-in menu is ours alone, even when its click fails.
+  bool ours = false;
+  if (dm && !OurPart([&] { ours = dm->ExecuteMenuCommand(id); })) ours = true;
+  if (ours) return 0;
+  // The plug-in's jump-to-file dialog replaces Winamp's; should it fail, Winamp's own opens.
+  if (id == winamp::WINAMP_JUMPFILE && TheSettings && TheSettings->Enabled && JumpToFileHook &&
+      OurPart([] { JumpToFileHook(); })) {
+    OurPart([] { LastPlayingState = PlayState(); });
+    return 0;
   }
-  LastPlayingState = PlayState();
+  LRESULT result = PassOnMain(wnd, msg, wParam, lParam);
+  if (id == winamp::WINAMP_REFRESHSKIN && SkinRefreshedHook) OurPart([] { SkinRefreshedHook(); });
+  OurPart([] { LastPlayingState = PlayState(); });
   return result;
+}
+
+LRESULT MainMenuPopup(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HMENU menu = reinterpret_cast<HMENU>(wParam);
+  if (!dm) return PassOnMain(wnd, msg, wParam, lParam);
+  OurPart([] {
+    LYRANE_FAULT_POINT("UpdateMenu");
+    dm->UpdateMenu();
+  });
+  UINT id = 0;
+  if (ItemId(menu, 0, id) && id == winamp::WINAMP_HELP_ABOUT && !MenuInserted)
+    OurPart([menu] {
+      LYRANE_FAULT_POINT("InsertPluginMenu");
+      InsertPluginMenu(menu);
+    });
+  if (ItemId(menu, 0, id) && dm->lmm.FindById(static_cast<uint16_t>(id))) return 0;  // our own submenu
+  return PassOnMain(wnd, msg, wParam, lParam);
 }
 
 }  // namespace
@@ -75,31 +117,30 @@ LRESULT MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
     LRESULT filtered = 0;
-    if (MainWndFilter && MainWndFilter(wnd, msg, wParam, lParam, filtered)) return filtered;
+    if (Filtered(MainWndFilter, wnd, msg, wParam, lParam, filtered)) return filtered;
     switch (msg) {
       case WM_CLOSE:
       case WM_QUERYENDSESSION:
       case WM_ENDSESSION:
-        CaptureFromPlayer(WinampWnd);
+        OurPart([] {
+          LYRANE_FAULT_POINT("CaptureFromPlayer");
+          CaptureFromPlayer(WinampWnd);
+        });
         return PassOnMain(wnd, msg, wParam, lParam);
       case WM_KEYDOWN:
-        if (wnd == WinampWnd && wParam == VK_SPACE) Command_PlayPause();
-        if (wParam == VK_ESCAPE) Command_Hide();
+        OurPart([&] {
+          if (wnd == WinampWnd && wParam == VK_SPACE) Command_PlayPause();
+          if (wParam == VK_ESCAPE) Command_Hide();
+        });
         return PassOnMain(wnd, msg, wParam, lParam);
       case WM_COMMAND:
       case WM_SYSCOMMAND:
         return MainCommand(wnd, msg, wParam, lParam);
-      case WM_INITMENUPOPUP: {
-        HMENU menu = reinterpret_cast<HMENU>(wParam);
-        if (dm) dm->UpdateMenu();
-        UINT id = 0;
-        if (dm && ItemId(menu, 0, id) && id == winamp::WINAMP_HELP_ABOUT && !MenuInserted) InsertPluginMenu(menu);
-        if (dm && ItemId(menu, 0, id) && dm->lmm.FindById(static_cast<uint16_t>(id))) return 0;  // our own submenu
-        return PassOnMain(wnd, msg, wParam, lParam);
-      }
+      case WM_INITMENUPOPUP:
+        return MainMenuPopup(wnd, msg, wParam, lParam);
       case WM_USER: {
         LRESULT r = PassOnMain(wnd, msg, wParam, lParam);
-        if (lParam == winamp::IPC_SETSKIN && SkinSetHook) SkinSetHook();
+        if (lParam == winamp::IPC_SETSKIN && SkinSetHook) OurPart([] { SkinSetHook(); });
         return r;
       }
       default:
@@ -111,11 +152,11 @@ LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK PlaylistWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
     LRESULT filtered = 0;
-    if (PlaylistWndFilter && PlaylistWndFilter(wnd, msg, wParam, lParam, filtered)) return filtered;
-    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) Command_Hide();
+    if (Filtered(PlaylistWndFilter, wnd, msg, wParam, lParam, filtered)) return filtered;
+    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) OurPart([] { Command_Hide(); });
     if ((msg == WM_COMMAND || msg == WM_SYSCOMMAND) && dm) {
       if (MenuItem* item = dm->lmSort.FindById(LOWORD(wParam))) {
-        if (item->onClick || item->action()) item->Click();
+        if (item->onClick || item->action()) OurPart([item] { item->Click(); });
         return 0;
       }
     }
