@@ -9,6 +9,10 @@
 //
 // A matched key-down, button-down or wheel turn is swallowed, so the focused program and the
 // shell do not also act on it; every key-up and button-up passes, so no key ever stays down.
+//
+// The hook waits for the checker's answer without handling any other sent message (SMTO_BLOCK):
+// the system's next hook call waits until then, so the key state in the block stays as written
+// until its request is answered.
 #include <windows.h>
 
 #include <cstring>
@@ -45,17 +49,24 @@ bool OwnWindow(HWND wnd) {
 
 HWND ToHandle(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
 
+// True while a match request waits for its answer: the block's key state belongs to it.
+bool asking = false;
+
 // Asks the checker about the current key state; true when a binding ran.
 bool MatchAndRun(uint8_t wheel) {
-  if (!block) return false;
+  // A hook call nested in a request's wait (SMTO_BLOCK keeps the system from making one) leaves
+  // the block to the request in flight: its event is in the tracker, it is not matched itself.
+  if (asking || !block) return false;
   HWND checker = ToHandle(block->CheckerWindow);
   HWND command = ToHandle(block->CommandWindow);
   if (!OwnWindow(checker) || !OwnWindow(command)) return false;
   keys.Fill(block->KeyState, wheel);
   DWORD_PTR answer = static_cast<DWORD_PTR>(-1);
-  if (!SendMessageTimeoutA(checker, lyrane::kMatchRequest, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, kCheckerTimeoutMs,
-                           &answer))
-    return false;
+  asking = true;
+  const LRESULT sent = SendMessageTimeoutA(checker, lyrane::kMatchRequest, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                                           kCheckerTimeoutMs, &answer);
+  asking = false;
+  if (!sent) return false;
   auto index = static_cast<LONG_PTR>(answer);
   if (index < 0) return false;
   return PostMessageA(command, lyrane::kRunBinding, static_cast<WPARAM>(index), 0) != FALSE;
