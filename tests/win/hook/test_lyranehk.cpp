@@ -106,13 +106,34 @@ void SendKey(WORD vk, bool up) {
   SendInput(1, &in, sizeof in);
 }
 
+void SendMouse(DWORD flags) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  SendInput(1, &in, sizeof in);
+}
+
 // Input made on the hook thread itself, then a little time for the hooks and the posted runs.
 void Key(WORD vk, bool up) {
   SendKey(vk, up);
   Pump(60);
 }
+void Mouse(DWORD flags) {
+  SendMouse(flags);
+  Pump(60);
+}
 
 bool SystemDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+// Runs `input` on another thread while this thread, the hooks' thread, answers nothing for
+// longer than the system waits for a low-level hook (Wine: 2 s; Windows: LowLevelHooksTimeout):
+// the system passes the event on without the hook, which never sees it, not even later.
+void BehindAHungHook(LPTHREAD_START_ROUTINE input) {
+  HANDLE t = CreateThread(nullptr, 0, input, nullptr, 0, nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(WaitForSingleObject(t, 15000), WAIT_OBJECT_0);  // does not pump: the hook is late
+  CloseHandle(t);
+}
 
 class Hook : public ::testing::Test {
  protected:
@@ -238,6 +259,69 @@ TEST_F(Hook, KeyStateStaysStableWhileTheCheckerReadsIt) {
   EXPECT_EQ(seen[1], (Keys{'J', 'K'})) << "the key that went down during the wait is not lost";
   EXPECT_EQ(runs, std::vector<WPARAM>{0});
   EXPECT_FALSE(SystemDown('K')) << "the swallowed key-down's key-up went through";
+}
+
+// A key-up the hook never sees (the system skipped the hook, as it does for one that answers
+// late; a secure desktop is the other way): the key is up for the system, and the next key-down
+// must not count it as held.
+TEST_F(Hook, KeyUpTheHookMissedIsDroppedAtTheNextKeyDown) {
+  Bind({'K'});
+  Key('J', false);
+  ASSERT_TRUE(SystemDown('J'));
+  BehindAHungHook([](LPVOID) -> DWORD {
+    SendKey('J', true);
+    return 0;
+  });
+  Pump(100);
+  ASSERT_FALSE(SystemDown('J'));
+
+  Key('K', false);
+  Key('K', true);
+  const auto seen = Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (Keys{'J'}));
+  EXPECT_EQ(seen[1], (Keys{'K'}));
+  EXPECT_EQ(runs, std::vector<WPARAM>{0});
+}
+
+TEST_F(Hook, ButtonUpTheHookMissedIsDroppedAtTheNextKeyDown) {
+  Bind({'K'});
+  Mouse(MOUSEEVENTF_MIDDLEDOWN);
+  ASSERT_TRUE(SystemDown(VK_MBUTTON));
+  BehindAHungHook([](LPVOID) -> DWORD {
+    SendMouse(MOUSEEVENTF_MIDDLEUP);
+    return 0;
+  });
+  Pump(100);
+  ASSERT_FALSE(SystemDown(VK_MBUTTON));
+
+  Key('K', false);
+  Key('K', true);
+  const auto seen = Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (Keys{VK_MBUTTON}));
+  EXPECT_EQ(seen[1], (Keys{'K'}));
+  EXPECT_EQ(runs, std::vector<WPARAM>{0});
+}
+
+// A swallowed key-down never reaches the system, which then reports the key up; it is still held,
+// so it stays in the tracked state until its own key-up.
+TEST_F(Hook, SwallowedKeyStaysDownUntilItsKeyUp) {
+  Bind({'J'});
+  Bind({'J', 'K'});
+  Key('J', false);
+  ASSERT_EQ(runs, std::vector<WPARAM>{0});
+  ASSERT_FALSE(SystemDown('J')) << "a swallowed key-down does not reach the system";
+  Key('K', false);
+  Key('K', true);
+  Key('J', true);
+  Key('K', false);  // J is up now
+  Key('K', true);
+  const auto seen = Requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1], (Keys{'J', 'K'}));
+  EXPECT_EQ(seen[2], (Keys{'K'}));
+  EXPECT_EQ(runs, (std::vector<WPARAM>{0, 1}));
 }
 
 }  // namespace
