@@ -9,6 +9,11 @@
 //
 // A matched key-down, button-down or wheel turn is swallowed, so the focused program and the
 // shell do not also act on it; every key-up and button-up passes, so no key ever stays down.
+//
+// The hook waits for the checker's answer without handling any other sent message (SMTO_BLOCK):
+// the system's next hook call waits until then, so the key state in the block stays as written
+// until its request is answered. Before each request, keys whose key-up the hook never saw are
+// dropped from the tracked state (KeyTracker::Resync).
 #include <windows.h>
 
 #include <cstring>
@@ -45,17 +50,32 @@ bool OwnWindow(HWND wnd) {
 
 HWND ToHandle(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
 
+// Whether the system holds the key or button down. GetAsyncKeyState reports physical buttons,
+// the hook's messages logical ones. Inside the hook the system has not yet applied the current
+// event; the tracker keeps that key itself (it is not yet Passed).
+bool SystemKeyDown(int code) {
+  return (GetAsyncKeyState(lyrane::PhysicalCode(code, GetSystemMetrics(SM_SWAPBUTTON) != 0)) & 0x8000) != 0;
+}
+
+// True while a match request waits for its answer: the block's key state belongs to it.
+bool asking = false;
+
 // Asks the checker about the current key state; true when a binding ran.
 bool MatchAndRun(uint8_t wheel) {
-  if (!block) return false;
+  // A hook call nested in a request's wait (SMTO_BLOCK keeps the system from making one) leaves
+  // the block to the request in flight: its event is in the tracker, it is not matched itself.
+  if (asking || !block) return false;
   HWND checker = ToHandle(block->CheckerWindow);
   HWND command = ToHandle(block->CommandWindow);
   if (!OwnWindow(checker) || !OwnWindow(command)) return false;
+  keys.Resync(SystemKeyDown);
   keys.Fill(block->KeyState, wheel);
   DWORD_PTR answer = static_cast<DWORD_PTR>(-1);
-  if (!SendMessageTimeoutA(checker, lyrane::kMatchRequest, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, kCheckerTimeoutMs,
-                           &answer))
-    return false;
+  asking = true;
+  const LRESULT sent = SendMessageTimeoutA(checker, lyrane::kMatchRequest, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                                           kCheckerTimeoutMs, &answer);
+  asking = false;
+  if (!sent) return false;
   auto index = static_cast<LONG_PTR>(answer);
   if (index < 0) return false;
   return PostMessageA(command, lyrane::kRunBinding, static_cast<WPARAM>(index), 0) != FALSE;
@@ -76,20 +96,27 @@ void MaskWindowsKey() {
   SendInput(2, in, sizeof(INPUT));
 }
 
+// A key-down or button-down the hook did not swallow reaches the system, unless a later hook
+// swallows it (a nonzero answer from the rest of the chain).
+LRESULT PassKeyDown(int vk, LRESULT rest) {
+  if (rest == 0) keys.Passed(vk);
+  return rest;
+}
+
 LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     if (k->dwExtraInfo != kOwnInput && k->vkCode < 256) {
-      const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
-      if (down) {
-        keys.Press(static_cast<int>(k->vkCode));
+      const int vk = static_cast<int>(k->vkCode);
+      if (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN) {
+        keys.Press(vk);
         if (MatchAndRun(0)) {
           MaskWindowsKey();
           return 1;
         }
-      } else {
-        keys.Release(static_cast<int>(k->vkCode));
+        return PassKeyDown(vk, CallNextHookEx(keyboardHook, code, wParam, lParam));
       }
+      keys.Release(vk);
     }
   }
   return CallNextHookEx(keyboardHook, code, wParam, lParam);
@@ -109,10 +136,12 @@ LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     switch (wParam) {
-      case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_XBUTTONDOWN:
-        keys.Press(ButtonCode(wParam, m));
+      case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_XBUTTONDOWN: {
+        const int button = ButtonCode(wParam, m);
+        keys.Press(button);
         if (MatchAndRun(0)) return 1;
-        break;
+        return PassKeyDown(button, CallNextHookEx(mouseHook, code, wParam, lParam));
+      }
       case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: case WM_XBUTTONUP:
         keys.Release(ButtonCode(wParam, m));
         break;

@@ -1,0 +1,327 @@
+// lyranehk.dll by itself: real key and mouse input (SendInput) through its hooks, installed on
+// this thread, against a shared block, a checker window and a command window of the test's own.
+// The checker runs on a thread of its own, as the plug-in's does; it records the keys down in
+// every match request and answers from a list of bindings the test sets.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/sharedblock.h"
+
+namespace {
+
+using lyrane::SharedBlock;
+using Keys = std::set<int>;
+
+Keys DownIn(const volatile uint8_t* table) {
+  Keys out;
+  for (int i = 1; i < 256; ++i)
+    if (table[i] & 0x80) out.insert(i);
+  return out;
+}
+
+// --- shared by the test thread (the hook thread) and the checker thread, under `lock` ---
+CRITICAL_SECTION lock;
+std::vector<Keys> requests;   // the keys down in each match request, as the checker found them
+std::vector<Keys> bindings;   // binding i matches exactly these keys
+SharedBlock* block = nullptr;
+// The next match request holds on for up to 100 ms after setting `duringRequest`, watching the
+// block's key state; `changedUnderRequest` records whether it changed while the request was read.
+std::atomic<bool> probeNext{false};
+std::atomic<bool> probeRan{false};
+std::atomic<bool> changedUnderRequest{false};
+HANDLE duringRequest = nullptr;
+
+LRESULT CALLBACK CheckerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == static_cast<UINT>(lyrane::kMatchRequest)) {
+    const volatile uint8_t* state = block->KeyState;
+    uint8_t first[256];
+    for (int i = 0; i < 256; ++i) first[i] = state[i];
+    if (probeNext.exchange(false)) {
+      probeRan = true;
+      SetEvent(duringRequest);
+      const DWORD end = GetTickCount() + 100;
+      bool changed = false;
+      while (!changed && static_cast<LONG>(end - GetTickCount()) > 0) {
+        Sleep(1);
+        for (int i = 0; i < 256 && !changed; ++i) changed = state[i] != first[i];
+      }
+      if (changed) changedUnderRequest = true;
+    }
+    const Keys down = DownIn(first);
+    EnterCriticalSection(&lock);
+    requests.push_back(down);
+    LRESULT answer = -1;
+    for (size_t i = 0; i < bindings.size() && answer < 0; ++i)
+      if (bindings[i] == down) answer = static_cast<LRESULT>(i);
+    LeaveCriticalSection(&lock);
+    return answer;
+  }
+  if (msg == WM_CLOSE) {
+    DestroyWindow(wnd);
+    return 0;
+  }
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+// --- test thread only ---
+std::vector<WPARAM> runs;  // kRunBinding requests that reached the command window
+
+LRESULT CALLBACK CommandProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == static_cast<UINT>(lyrane::kRunBinding)) {
+    runs.push_back(wParam);
+    return 0;
+  }
+  return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+void Pump(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  MSG m;
+  do {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    Sleep(5);
+  } while (static_cast<LONG>(end - GetTickCount()) > 0);
+}
+
+void SendKey(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof in);
+}
+
+void SendMouse(DWORD flags) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  SendInput(1, &in, sizeof in);
+}
+
+// Input made on the hook thread itself, then a little time for the hooks and the posted runs.
+void Key(WORD vk, bool up) {
+  SendKey(vk, up);
+  Pump(60);
+}
+void Mouse(DWORD flags) {
+  SendMouse(flags);
+  Pump(60);
+}
+
+bool SystemDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+// Runs `input` on another thread while this thread, the hooks' thread, answers nothing for
+// longer than the system waits for a low-level hook (Wine: 2 s; Windows: LowLevelHooksTimeout):
+// the system passes the event on without the hook, which never sees it, not even later.
+void BehindAHungHook(LPTHREAD_START_ROUTINE input) {
+  HANDLE t = CreateThread(nullptr, 0, input, nullptr, 0, nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(WaitForSingleObject(t, 15000), WAIT_OBJECT_0);  // does not pump: the hook is late
+  CloseHandle(t);
+}
+
+class Hook : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitializeCriticalSection(&lock); }
+
+  void SetUp() override {
+    requests.clear();
+    bindings.clear();
+    runs.clear();
+    probeNext = probeRan = changedUnderRequest = false;
+    duringRequest = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+
+    mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(SharedBlock),
+                                  lyrane::kSharedBlockName);
+    ASSERT_NE(mapping_, nullptr);
+    block = static_cast<SharedBlock*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0, sizeof(SharedBlock));
+
+    WNDCLASSA wc = {};
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpfnWndProc = CommandProc;
+    wc.lpszClassName = "LyranehkTestCommand";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = CheckerProc;
+    wc.lpszClassName = "LyranehkTestChecker";
+    RegisterClassA(&wc);
+    command_ = CreateWindowExA(0, "LyranehkTestCommand", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(command_, nullptr);
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    checkerThread_ = CreateThread(nullptr, 0, CheckerThread, ready, 0, nullptr);
+    ASSERT_NE(checkerThread_, nullptr);
+    WaitForSingleObject(ready, 10000);
+    CloseHandle(ready);
+    ASSERT_NE(checker, nullptr);
+    block->CommandWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(command_));
+    block->CheckerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(checker));
+
+    char path[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dll(path);
+    dll = dll.substr(0, dll.find_last_of('\\') + 1) + "Plugins\\lyranehk.dll";
+    library_ = LoadLibraryA(dll.c_str());
+    ASSERT_NE(library_, nullptr) << dll;
+    setHooks_ = reinterpret_cast<BOOL(WINAPI*)(BOOL)>(reinterpret_cast<void*>(GetProcAddress(library_, "SetHooks")));
+    ASSERT_NE(setHooks_, nullptr);
+    ASSERT_TRUE(setHooks_(TRUE));
+    Pump(50);
+  }
+
+  void TearDown() override {
+    if (setHooks_) setHooks_(FALSE);
+    if (library_) FreeLibrary(library_);
+    if (checker) PostMessageA(checker, WM_CLOSE, 0, 0);
+    if (checkerThread_) {
+      WaitForSingleObject(checkerThread_, 5000);
+      CloseHandle(checkerThread_);
+    }
+    checker = nullptr;
+    if (command_) DestroyWindow(command_);
+    if (block) UnmapViewOfFile(block);
+    block = nullptr;
+    if (mapping_) CloseHandle(mapping_);
+    CloseHandle(duringRequest);
+  }
+
+  static DWORD WINAPI CheckerThread(LPVOID ready) {
+    checker = CreateWindowExA(0, "LyranehkTestChecker", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    SetEvent(static_cast<HANDLE>(ready));
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    return 0;
+  }
+
+  static void Bind(Keys keys) {
+    EnterCriticalSection(&lock);
+    bindings.push_back(std::move(keys));
+    LeaveCriticalSection(&lock);
+  }
+  static std::vector<Keys> Requests() {
+    EnterCriticalSection(&lock);
+    auto out = requests;
+    LeaveCriticalSection(&lock);
+    return out;
+  }
+
+  static inline HWND checker = nullptr;
+  HANDLE mapping_ = nullptr;
+  HWND command_ = nullptr;
+  HANDLE checkerThread_ = nullptr;
+  HMODULE library_ = nullptr;
+  BOOL(WINAPI* setHooks_)(BOOL) = nullptr;
+};
+
+// While the hook thread waits for the checker's answer, a second key event arrives (another
+// thread injects it, as the keyboard would). Its hook call must not run inside the wait and
+// rewrite the key state the checker is reading; it runs afterwards, with a request of its own.
+TEST_F(Hook, KeyStateStaysStableWhileTheCheckerReadsIt) {
+  Bind({'J', 'K'});
+  probeNext = true;
+  HANDLE typist = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        if (WaitForSingleObject(duringRequest, 5000) == WAIT_OBJECT_0) SendKey('K', false);
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  ASSERT_NE(typist, nullptr);
+  Key('J', false);
+  Pump(300);
+  EXPECT_EQ(WaitForSingleObject(typist, 5000), WAIT_OBJECT_0);
+  CloseHandle(typist);
+  Key('K', true);
+  Key('J', true);
+
+  ASSERT_TRUE(probeRan);
+  EXPECT_FALSE(changedUnderRequest) << "a nested hook call rewrote the key state during a match request";
+  const auto seen = Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (Keys{'J'}));
+  EXPECT_EQ(seen[1], (Keys{'J', 'K'})) << "the key that went down during the wait is not lost";
+  EXPECT_EQ(runs, std::vector<WPARAM>{0});
+  EXPECT_FALSE(SystemDown('K')) << "the swallowed key-down's key-up went through";
+}
+
+// A key-up the hook never sees (the system skipped the hook, as it does for one that answers
+// late; a secure desktop is the other way): the key is up for the system, and the next key-down
+// must not count it as held.
+TEST_F(Hook, KeyUpTheHookMissedIsDroppedAtTheNextKeyDown) {
+  Bind({'K'});
+  Key('J', false);
+  ASSERT_TRUE(SystemDown('J'));
+  BehindAHungHook([](LPVOID) -> DWORD {
+    SendKey('J', true);
+    return 0;
+  });
+  Pump(100);
+  ASSERT_FALSE(SystemDown('J'));
+
+  Key('K', false);
+  Key('K', true);
+  const auto seen = Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (Keys{'J'}));
+  EXPECT_EQ(seen[1], (Keys{'K'}));
+  EXPECT_EQ(runs, std::vector<WPARAM>{0});
+}
+
+TEST_F(Hook, ButtonUpTheHookMissedIsDroppedAtTheNextKeyDown) {
+  Bind({'K'});
+  Mouse(MOUSEEVENTF_MIDDLEDOWN);
+  ASSERT_TRUE(SystemDown(VK_MBUTTON));
+  BehindAHungHook([](LPVOID) -> DWORD {
+    SendMouse(MOUSEEVENTF_MIDDLEUP);
+    return 0;
+  });
+  Pump(100);
+  ASSERT_FALSE(SystemDown(VK_MBUTTON));
+
+  Key('K', false);
+  Key('K', true);
+  const auto seen = Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (Keys{VK_MBUTTON}));
+  EXPECT_EQ(seen[1], (Keys{'K'}));
+  EXPECT_EQ(runs, std::vector<WPARAM>{0});
+}
+
+// A swallowed key-down never reaches the system, which then reports the key up; it is still held,
+// so it stays in the tracked state until its own key-up.
+TEST_F(Hook, SwallowedKeyStaysDownUntilItsKeyUp) {
+  Bind({'J'});
+  Bind({'J', 'K'});
+  Key('J', false);
+  ASSERT_EQ(runs, std::vector<WPARAM>{0});
+  ASSERT_FALSE(SystemDown('J')) << "a swallowed key-down does not reach the system";
+  Key('K', false);
+  Key('K', true);
+  Key('J', true);
+  Key('K', false);  // J is up now
+  Key('K', true);
+  const auto seen = Requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1], (Keys{'J', 'K'}));
+  EXPECT_EQ(seen[2], (Keys{'K'}));
+  EXPECT_EQ(runs, (std::vector<WPARAM>{0, 1}));
+}
+
+}  // namespace
