@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sharedblock.h"
+#include "api/sharedblock.h"
 
 namespace {
 
