@@ -1,5 +1,6 @@
 // Reading object texts: a tokenizer and the parser of one object, plus the cutting of a run of
 // objects into single object texts.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,10 @@ class Tokenizer {
 
   std::size_t Position() const { return pos_; }
 
+  // After Next failed: moves past what it had read, and at least one character, so a scan can
+  // go on behind a stray character or a broken string.
+  void SkipFailedToken() { pos_ = std::max(pos_, tokenStart_ + 1); }
+
   [[noreturn]] void Fail(const std::string& what) const {
     throw StreamingError("Line " + std::to_string(line_) + ": " + what);
   }
@@ -43,6 +48,7 @@ class Tokenizer {
   Token Next() {
     const std::string& s_ = *text_;
     SkipBlanks();
+    tokenStart_ = pos_;
     Token t;
     t.line = line_;
     if (pos_ >= s_.size()) return t;
@@ -179,6 +185,7 @@ class Tokenizer {
 
   const std::string* text_;
   std::size_t pos_ = 0;
+  std::size_t tokenStart_ = 0;
   int line_ = 1;
 };
 
@@ -386,7 +393,15 @@ std::vector<std::string> SplitObjectTexts(const std::string& text) {
   std::size_t start = 0;
   int level = 0;
   for (;;) {
-    Token t = tok.Next();
+    Token t;
+    try {
+      t = tok.Next();
+    } catch (const StreamingError&) {
+      // Skipped here: before a closing "end" it stays in that piece, whose read then fails;
+      // after the last one it is dropped with the rest.
+      tok.SkipFailedToken();
+      continue;
+    }
     if (t.kind == Tok::Eof) break;  // nothing after the last closing "end" counts
     if (IsKeyword(t, "object") || IsKeyword(t, "inherited") || IsKeyword(t, "inline")) {
       ++level;
