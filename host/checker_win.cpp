@@ -34,7 +34,7 @@ HANDLE windowReady = nullptr;
 
 bool MatchingEnabled() {
   const Settings* s = TheSettings.get();
-  return s && __atomic_load_n(&s->Enabled, __ATOMIC_ACQUIRE);
+  return s && s->Enabled.load();
 }
 
 LRESULT CALLBACK CheckerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {

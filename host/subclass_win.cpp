@@ -59,7 +59,8 @@ LRESULT MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const auto id = LOWORD(wParam);
   if (dm && dm->ExecuteMenuCommand(id)) return 0;
   LRESULT result;
-  if (id == winamp::WINAMP_JUMPFILE && TheSettings && TheSettings->Enabled && JumpToFileHook) {
+  if (id == winamp::WINAMP_JUMPFILE && TheSettings && TheSettings->Enabled.load() &&
+      JumpToFileHook) {
     JumpToFileHook();
     result = 0;
   } else {
