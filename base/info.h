@@ -1,6 +1,6 @@
 // Install information and paths: the portable half (names and the path-joining rule).
 // The Win32 half, which reads the version resource, the shell folders and install.ini, is
-// settings/info_win.h.
+// base/info_win.h.
 #pragma once
 #include <string>
 

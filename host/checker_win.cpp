@@ -11,6 +11,7 @@
 #include "host/globals_win.h"
 #include "host/hooklib_win.h"
 #include "settings/hotkeyinfo.h"
+#include "settings/signatureset.h"
 
 namespace lyrane {
 
@@ -21,7 +22,7 @@ constexpr const char* kCheckerClass = "Hotkey Checker";
 constexpr UINT kCheckerQuit = WM_APP + 1;
 
 struct SignatureSnapshot {
-  std::vector<Signature> signatures;
+  SignatureSet signatures;
 };
 
 std::atomic<const SignatureSnapshot*> published{nullptr};
@@ -34,7 +35,7 @@ HANDLE windowReady = nullptr;
 
 bool MatchingEnabled() {
   const Settings* s = TheSettings.get();
-  return s && __atomic_load_n(&s->Enabled, __ATOMIC_ACQUIRE);
+  return s && s->Enabled.load();
 }
 
 LRESULT CALLBACK CheckerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -80,17 +81,14 @@ DWORD WINAPI CheckerThreadProc(LPVOID) {
 LRESULT MatchKeyState(const unsigned char keyState[256]) {
   if (!MatchingEnabled()) return -1;
   const SignatureSnapshot* snap = published.load(std::memory_order_acquire);
-  if (!snap) return -1;
-  const auto n = snap->signatures.size();
-  for (size_t i = 0; i < n; ++i)
-    if (SignatureMatches(snap->signatures[i], keyState)) return static_cast<LRESULT>(i);
-  return -1;
+  return snap ? snap->signatures.FirstMatch(keyState) : -1;
 }
 
 void PublishBindings(const HotkeysInfo& bindings) {
-  auto snap = std::make_unique<SignatureSnapshot>();
-  snap->signatures.reserve(static_cast<size_t>(bindings.Count()));
-  for (int i = 0; i < bindings.Count(); ++i) snap->signatures.push_back(bindings[i].GetSignature());
+  std::vector<Signature> signatures;
+  signatures.reserve(static_cast<size_t>(bindings.Count()));
+  for (int i = 0; i < bindings.Count(); ++i) signatures.push_back(bindings[i].GetSignature());
+  auto snap = std::make_unique<SignatureSnapshot>(SignatureSnapshot{SignatureSet(signatures)});
   published.store(snap.get(), std::memory_order_release);
   snapshots.push_back(std::move(snap));
 }

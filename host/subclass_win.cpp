@@ -84,7 +84,7 @@ LRESULT MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (dm && !OurPart([&] { ours = dm->ExecuteMenuCommand(id); })) ours = true;
   if (ours) return 0;
   // The plug-in's jump-to-file dialog replaces Winamp's; should it fail, Winamp's own opens.
-  if (id == winamp::WINAMP_JUMPFILE && TheSettings && TheSettings->Enabled && JumpToFileHook &&
+  if (id == winamp::WINAMP_JUMPFILE && TheSettings && TheSettings->Enabled.load() && JumpToFileHook &&
       OurPart([] { JumpToFileHook(); })) {
     OurPart([] { LastPlayingState = PlayState(); });
     return 0;

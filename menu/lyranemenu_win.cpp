@@ -72,7 +72,7 @@ DataModule::DataModule()
   lmm["Enable1"].onClick = [this](MenuItem& s) { Enable1Click(s); };
   lmm["Configure1"].onClick = [this](MenuItem& s) { Configure1Click(s); };
   const Settings* s = TheSettings.get();
-  lmm["Enable1"].SetChecked(s && s->Enabled);
+  lmm["Enable1"].SetChecked(s && s->Enabled.load());
   const bool guardOn = s && s->winampGuard.Enabled;
   lmm["Enable2"].SetChecked(guardOn);
   lmm["Setpassword1"].SetEnabled(!guardOn);  // the password is set only while the guard is off
@@ -125,8 +125,10 @@ void DataModule::UpdateMenu() {
 
 void DataModule::Enable1Click(MenuItem& sender) {
   if (!TheSettings) return;
-  __atomic_store_n(&TheSettings->Enabled, !TheSettings->Enabled, __ATOMIC_RELEASE);
-  sender.SetChecked(TheSettings->Enabled);
+  // Only the main thread writes the flag, so reading it and storing the opposite loses nothing.
+  const bool on = !TheSettings->Enabled.load();
+  TheSettings->Enabled.store(on);
+  sender.SetChecked(on);
 }
 
 void DataModule::Configure1Click(MenuItem&) {

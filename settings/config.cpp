@@ -43,8 +43,9 @@ PropInfo Field(const char* name, PropKind kind, F T::*field, std::optional<std::
       [field](T& o, std::int64_t v) { o.*field = static_cast<F>(v); }, def, info);
 }
 
-template <class T>
-PropInfo BoolField(const char* name, bool T::*field, std::optional<bool> def) {
+// B is bool or std::atomic<bool>; either is read and written as a whole value.
+template <class T, class B>
+PropInfo BoolField(const char* name, B T::*field, std::optional<bool> def) {
   return Props<T>::Ordinal(
       name, PropKind::Boolean, [field](const T& o) { return std::int64_t(o.*field ? 1 : 0); },
       [field](T& o, std::int64_t v) { o.*field = v != 0; },

@@ -1,6 +1,7 @@
 // The settings model: one TSettings object holds the bindings, every feature's switches and a
 // few remembered window sizes. Its text is the settings file; the bindings go to the hotkeys file.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,7 +119,8 @@ class Settings : public StreamingClass {
   const PropertyTable& Properties() const override;
 
   HotkeysInfo Hotkeys;
-  bool Enabled = true;
+  // Switched from the menu on the main thread, read by the checker thread on every match request.
+  std::atomic<bool> Enabled{true};
   std::string Language;
   bool mkbSupport = true;
   WinampGuard winampGuard;  // persisted as "WinampGuard"

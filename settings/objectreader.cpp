@@ -1,5 +1,6 @@
 // Reading object texts: a tokenizer and the parser of one object, plus the cutting of a run of
 // objects into single object texts.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace lyrane {
 
 namespace {
 
-enum class Tok { Eof, Identifier, Integer, String, Symbol };
+enum class Tok { Eof, Identifier, Integer, String, Symbol, Invalid };
 
 struct Token {
   Tok kind = Tok::Eof;
@@ -30,19 +31,32 @@ int HexValue(char c) {
   return -1;
 }
 
+// Never throws: a character or run that is no token comes back as an Invalid token, so a scan
+// over doubtful text costs no exception (nor message) per stray character.
 class Tokenizer {
  public:
   explicit Tokenizer(const std::string& text) : text_(&text) {}
 
   std::size_t Position() const { return pos_; }
 
+  // After an Invalid token: moves past what it had read, and at least one character, so a scan
+  // can go on behind a stray character or a broken string.
+  void SkipInvalid() { pos_ = std::max(pos_, tokenStart_ + 1); }
+
   [[noreturn]] void Fail(const std::string& what) const {
     throw StreamingError("Line " + std::to_string(line_) + ": " + what);
+  }
+
+  // Fails with what made the last token Invalid.
+  [[noreturn]] void FailInvalid() const {
+    if (badChar_ >= 0) Fail("Invalid character (code " + std::to_string(badChar_) + ")");
+    Fail(error_);
   }
 
   Token Next() {
     const std::string& s_ = *text_;
     SkipBlanks();
+    tokenStart_ = pos_;
     Token t;
     t.line = line_;
     if (pos_ >= s_.size()) return t;
@@ -55,13 +69,11 @@ class Tokenizer {
       return t;
     }
     if (IsDigit(c) || c == '-' || c == '$') {
-      t.kind = Tok::Integer;
-      t.value = ReadInteger();
+      t.kind = ReadInteger(t.value) ? Tok::Integer : Tok::Invalid;
       return t;
     }
     if (c == '\'' || c == '#') {
-      t.kind = Tok::String;
-      t.text = ReadString();
+      t.kind = ReadString(t.text) ? Tok::String : Tok::Invalid;
       return t;
     }
     switch (c) {
@@ -71,11 +83,19 @@ class Tokenizer {
         t.symbol = c;
         return t;
       default:
-        Fail("Invalid character (code " + std::to_string(static_cast<unsigned char>(c)) + ")");
+        badChar_ = static_cast<unsigned char>(c);
+        t.kind = Tok::Invalid;
+        return t;
     }
   }
 
  private:
+  bool Error(const char* what) {
+    error_ = what;
+    badChar_ = -1;
+    return false;
+  }
+
   void SkipBlanks() {
     const std::string& s_ = *text_;
     while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32) {
@@ -85,18 +105,19 @@ class Tokenizer {
   }
 
   // Decimal with an optional "-", or "$" and hexadecimal digits; at most 64 bits.
-  std::int64_t ReadInteger() {
+  bool ReadInteger(std::int64_t& out) {
     const std::string& s_ = *text_;
     if (s_[pos_] == '$') {
       ++pos_;
       std::uint64_t v = 0;
       int digits = 0;
       while (pos_ < s_.size() && HexValue(s_[pos_]) >= 0) {
-        if (++digits > 16) Fail("Integer out of range");
+        if (++digits > 16) return Error("Integer out of range");
         v = (v << 4) | static_cast<unsigned>(HexValue(s_[pos_++]));
       }
-      if (digits == 0) Fail("Invalid integer");
-      return static_cast<std::int64_t>(v);
+      if (digits == 0) return Error("Invalid integer");
+      out = static_cast<std::int64_t>(v);
+      return true;
     }
     bool negative = s_[pos_] == '-';
     if (negative) ++pos_;
@@ -105,20 +126,20 @@ class Tokenizer {
     const std::uint64_t limit = negative ? (std::uint64_t(1) << 63) : (std::uint64_t(1) << 63) - 1;
     while (pos_ < s_.size() && IsDigit(s_[pos_])) {
       unsigned d = static_cast<unsigned>(s_[pos_++] - '0');
-      if (v > (limit - d) / 10) Fail("Integer out of range");
+      if (v > (limit - d) / 10) return Error("Integer out of range");
       v = v * 10 + d;
       ++digits;
     }
-    if (digits == 0) Fail("Invalid integer");
-    if (negative) return v == (std::uint64_t(1) << 63) ? INT64_MIN : -static_cast<std::int64_t>(v);
-    return static_cast<std::int64_t>(v);
+    if (digits == 0) return Error("Invalid integer");
+    if (negative) out = v == (std::uint64_t(1) << 63) ? INT64_MIN : -static_cast<std::int64_t>(v);
+    else out = static_cast<std::int64_t>(v);
+    return true;
   }
 
   // Quoted runs and #-codes standing next to each other. Codes up to 255 are the characters of
   // that value; larger ones are UTF-16 code units, converted to the code page run by run.
-  std::string ReadString() {
+  bool ReadString(std::string& out) {
     const std::string& s_ = *text_;
-    std::string out;
     std::u16string wide;
     auto flush = [&] {
       if (wide.empty()) return;
@@ -132,7 +153,7 @@ class Tokenizer {
         ++pos_;
         for (;;) {
           if (pos_ >= s_.size() || s_[pos_] == '\r' || s_[pos_] == '\n')
-            Fail("Unterminated string");
+            return Error("Unterminated string");
           if (s_[pos_] == '\'') {
             if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
               out.push_back('\'');
@@ -146,7 +167,8 @@ class Tokenizer {
         }
       } else if (c == '#') {
         ++pos_;
-        std::uint32_t code = ReadCharCode();
+        std::uint32_t code = 0;
+        if (!ReadCharCode(code)) return false;
         if (code <= 255) {
           flush();
           out.push_back(static_cast<char>(code));
@@ -158,10 +180,10 @@ class Tokenizer {
       }
     }
     flush();
-    return out;
+    return true;
   }
 
-  std::uint32_t ReadCharCode() {
+  bool ReadCharCode(std::uint32_t& out) {
     const std::string& s_ = *text_;
     std::uint32_t v = 0;
     int digits = 0;
@@ -170,16 +192,21 @@ class Tokenizer {
     while (pos_ < s_.size() && (hex ? HexValue(s_[pos_]) >= 0 : IsDigit(s_[pos_]))) {
       v = v * (hex ? 16 : 10) + static_cast<unsigned>(hex ? HexValue(s_[pos_]) : s_[pos_] - '0');
       ++pos_;
-      if (v > 0xFFFF) Fail("Character code out of range");
+      if (v > 0xFFFF) return Error("Character code out of range");
       ++digits;
     }
-    if (digits == 0) Fail("Invalid character code");
-    return v;
+    if (digits == 0) return Error("Invalid character code");
+    out = v;
+    return true;
   }
 
   const std::string* text_;
   std::size_t pos_ = 0;
+  std::size_t tokenStart_ = 0;
   int line_ = 1;
+  // What made the last token Invalid: a character that starts none, or error_.
+  int badChar_ = -1;
+  const char* error_ = "";
 };
 
 bool IsKeyword(const Token& t, const char* word) {
@@ -208,22 +235,22 @@ class Parser {
   explicit Parser(const std::string& text) : tok_(text) {}
 
   std::unique_ptr<StreamingClass> ParseObject(const std::string& expectedClass) {
-    Token t = tok_.Next();
+    Token t = Next();
     if (!IsKeyword(t, "object")) tok_.Fail("\"object\" expected");
     Token name = Expect(Tok::Identifier, "Class name expected");
     std::string className = name.text;
-    Token after = tok_.Next();
+    Token after = Next();
     if (after.kind == Tok::Symbol && after.symbol == ':') {
       // An object name before the class: accepted and ignored.
       className = Expect(Tok::Identifier, "Class name expected").text;
-      after = tok_.Next();
+      after = Next();
     }
     if (!expectedClass.empty() && !SameText(className, expectedClass))
       tok_.Fail("Class " + expectedClass + " expected, found " + className);
     const StreamingFactory* factory = FindStreamingClass(className);
     if (!factory) tok_.Fail("Class " + className + " not found");
     std::unique_ptr<StreamingClass> obj = (*factory)();
-    for (t = after;; t = tok_.Next()) {
+    for (t = after;; t = Next()) {
       if (IsKeyword(t, "end")) return obj;
       if (t.kind != Tok::Identifier) tok_.Fail("Property name or \"end\" expected");
       Assign(*obj, t);
@@ -231,23 +258,29 @@ class Parser {
   }
 
  private:
-  Token Expect(Tok kind, const char* what) {
+  Token Next() {
     Token t = tok_.Next();
+    if (t.kind == Tok::Invalid) tok_.FailInvalid();
+    return t;
+  }
+
+  Token Expect(Tok kind, const char* what) {
+    Token t = Next();
     if (t.kind != kind) tok_.Fail(what);
     return t;
   }
 
   void ExpectSymbol(char c) {
-    Token t = tok_.Next();
+    Token t = Next();
     if (t.kind != Tok::Symbol || t.symbol != c) tok_.Fail(std::string("\"") + c + "\" expected");
   }
 
   void Assign(StreamingClass& root, const Token& first) {
     std::vector<std::string> path{first.text};
-    Token t = tok_.Next();
+    Token t = Next();
     while (t.kind == Tok::Symbol && t.symbol == '.') {
       path.push_back(Expect(Tok::Identifier, "Property name expected").text);
-      t = tok_.Next();
+      t = Next();
     }
     if (t.kind != Tok::Symbol || t.symbol != '=') tok_.Fail("\"=\" expected");
     Value v = ReadValue();
@@ -270,7 +303,7 @@ class Parser {
 
   Value ReadValue() {
     Value v;
-    Token t = tok_.Next();
+    Token t = Next();
     switch (t.kind) {
       case Tok::Integer:
         v.kind = Value::Integer;
@@ -294,15 +327,15 @@ class Parser {
       case Tok::Symbol:
         if (t.symbol == '[') {
           v.kind = Value::Set;
-          Token item = tok_.Next();
+          Token item = Next();
           if (item.kind == Tok::Symbol && item.symbol == ']') return v;
           for (;;) {
             if (item.kind != Tok::Identifier) tok_.Fail("Set member expected");
             v.items.push_back(std::move(item.text));
-            Token sep = tok_.Next();
+            Token sep = Next();
             if (sep.kind == Tok::Symbol && sep.symbol == ']') return v;
             if (sep.kind != Tok::Symbol || sep.symbol != ',') tok_.Fail("\",\" or \"]\" expected");
-            item = tok_.Next();
+            item = Next();
           }
         }
         break;
@@ -316,6 +349,7 @@ class Parser {
   Token PeekSymbol(char c) {
     Tokenizer probe = tok_;
     Token t = probe.Next();
+    if (t.kind == Tok::Invalid) probe.FailInvalid();
     if (t.kind == Tok::Symbol && t.symbol == c) {
       tok_ = probe;
       return t;
@@ -387,6 +421,12 @@ std::vector<std::string> SplitObjectTexts(const std::string& text) {
   int level = 0;
   for (;;) {
     Token t = tok.Next();
+    if (t.kind == Tok::Invalid) {
+      // Skipped here: before a closing "end" it stays in that piece, whose read then fails;
+      // after the last one it is dropped with the rest.
+      tok.SkipInvalid();
+      continue;
+    }
     if (t.kind == Tok::Eof) break;  // nothing after the last closing "end" counts
     if (IsKeyword(t, "object") || IsKeyword(t, "inherited") || IsKeyword(t, "inline")) {
       ++level;

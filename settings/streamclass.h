@@ -122,7 +122,8 @@ std::unique_ptr<StreamingClass> LoadFromText(const std::string& text,
                                              const std::string& expectedClass = std::string());
 
 // Cuts a run of object texts after each "end" that closes an object at the outermost level.
-// Whatever follows the last closing "end" is dropped.
+// Whatever follows the last closing "end" is dropped, even characters that start no token;
+// such characters before a closing "end" stay in that piece, and its read fails.
 std::vector<std::string> SplitObjectTexts(const std::string& text);
 
 }  // namespace lyrane

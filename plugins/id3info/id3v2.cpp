@@ -30,7 +30,16 @@ std::u16string* SlotOf(Id3Text& t, std::string_view id) {
   if (id == "TPE1" || id == "TP1") return &t.Artist;
   if (id == "TRCK" || id == "TRK") return &t.Track;
   if (id == "TYER" || id == "TYE") return &t.Year;
+  if (id == "TDRC") return &t.RecordingTime;
   return nullptr;
+}
+
+// The year of a recording time: its first four characters when they are all digits.
+std::u16string YearOf(const std::u16string& time) {
+  if (time.size() < 4) return {};
+  for (size_t i = 0; i < 4; ++i)
+    if (time[i] < u'0' || time[i] > u'9') return {};
+  return time.substr(0, 4);
 }
 
 }  // namespace
@@ -113,6 +122,8 @@ void JvId3v2::ReadFrom(ByteSource& src, const CodePageConverter& ansi) {
     start = major >= 4 ? SyncSafe32(e) : uint64_t(Be32(e)) + 4;
   }
   WalkFrames(*frames, start, major, Unsynchronisation && major >= 4, ansi);
+  // Version 2.4 replaced TYER by TDRC; most tools write only TDRC now.
+  if (major >= 4 && Texts.Year.empty()) Texts.Year = YearOf(Texts.RecordingTime);
 }
 
 void JvId3v2::WalkFrames(ByteSource& body, uint64_t p, int major, bool tag_unsync,

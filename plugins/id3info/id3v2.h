@@ -1,5 +1,5 @@
 // ID3v2 tags (versions 2.2, 2.3 and 2.4) at the start of an MPEG audio file: the header and the
-// text frames for album, title, artist, track and year.
+// text frames for album, title, artist, track and year (in 2.4 also from the recording time).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace lyrane {
 
 struct Id3Text {
   std::u16string Album, Title, Artist, Track, Year;
+  std::u16string RecordingTime;  // TDRC of version 2.4: "2019-05-04", "2019", ...
   void Clear() { *this = Id3Text(); }
 };
 

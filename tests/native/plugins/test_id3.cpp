@@ -119,6 +119,50 @@ TEST(Id3v2, LaterFrameOfSameIdWins) {
   EXPECT_EQ(U8(f.year), "2010");
 }
 
+// Version 2.4 dropped TYER for TDRC, a timestamp; its year shows when no TYER gives one.
+TEST(Id3v2, YearFromRecordingTime) {
+  struct Case {
+    const char* label;
+    int major;
+    std::vector<std::pair<std::string, Bytes>> frames;  // in tag order
+    std::string v1year;                                 // empty: no ID3v1 block
+    std::string want;
+  };
+  auto text = [](const std::string& s) { return TextContent(3, B(s)); };
+  const Case cases[] = {
+      {"date", 4, {{"TDRC", text("2019-05-04")}}, "", "2019"},
+      {"year_only", 4, {{"TDRC", text("2019")}}, "", "2019"},
+      {"date_and_time", 4, {{"TDRC", text("2019-05-04T21:30")}}, "", "2019"},
+      {"utf16", 4, {{"TDRC", TextContent(1, {0xFF, 0xFE, '1', 0, '9', 0, '8', 0, '7', 0})}}, "",
+       "1987"},
+      {"latin1", 4, {{"TDRC", TextContent(0, B("2001-12"))}}, "", "2001"},
+      {"two_digits", 4, {{"TDRC", text("19")}}, "", ""},
+      {"three_digits", 4, {{"TDRC", text("201")}}, "", ""},
+      {"letters", 4, {{"TDRC", text("abcd")}}, "", ""},
+      {"letter_among_digits", 4, {{"TDRC", text("20x9-01-01")}}, "", ""},
+      {"leading_blank", 4, {{"TDRC", text(" 2019")}}, "", ""},
+      {"fullwidth_digits", 4, {{"TDRC", text("\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x91\xEF\xBC\x99")}},
+       "", ""},
+      {"empty_value", 4, {{"TDRC", text(std::string("\0", 1))}}, "", ""},
+      {"tyer_before_wins", 4, {{"TYER", text("2001")}, {"TDRC", text("2019-05-04")}}, "", "2001"},
+      {"tyer_after_wins", 4, {{"TDRC", text("2019-05-04")}, {"TYER", text("2001")}}, "", "2001"},
+      {"empty_tyer_gives_way", 4, {{"TYER", text(std::string("\0", 1))}, {"TDRC", text("2019")}},
+       "", "2019"},
+      {"over_id3v1_year", 4, {{"TDRC", text("2019-05-04")}}, "1995", "2019"},
+      {"no_year_keeps_id3v1_year", 4, {{"TDRC", text("19")}}, "1995", "1995"},
+      {"later_tdrc_wins", 4, {{"TDRC", text("2018")}, {"TDRC", text("2019")}}, "", "2019"},
+      // TDRC is a version 2.4 frame; an older tag gives its year in TYER.
+      {"not_in_v23", 3, {{"TDRC", text("2019-05-04")}}, "", ""},
+  };
+  for (const auto& c : cases) {
+    Bytes body;
+    for (const auto& [id, content] : c.frames) Append(body, Id3Frame(c.major, id, content));
+    Bytes v1 = c.v1year.empty() ? Bytes() : Id3v1Block("t", "a", "b", c.v1year, 0);
+    TagFields f = ReadBytes(Mp3(Id3v2Tag(c.major, 0, body, 20), v1));
+    EXPECT_EQ(U8(f.year), c.want) << c.label;
+  }
+}
+
 TEST(Id3v2, RemoveUnsynchronisation) {
   struct Case { Bytes in, out; };
   const Case cases[] = {

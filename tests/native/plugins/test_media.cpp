@@ -88,7 +88,7 @@ TEST_F(Media, Mp3FilesMatchTheTaggingTools) {
     EXPECT_EQ(f.duration, -1) << file;
     EXPECT_TRUE(f.bitrate.empty()) << file;
   }
-  EXPECT_EQ(seen, 8);
+  EXPECT_EQ(seen, 9);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
+#include "settings/config.h"
 #include "tests/native/settings/sample.h"
 
 namespace lyrane::test {
@@ -214,6 +215,90 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"nested_object", Obj("object TSample end")},
         FailCase{"position_after_header", "object TSample [0] end"},
         FailCase{"missing_equals", Obj("IntValue 1")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Text after the closing "end" of the last complete object, in a settings file or a bindings
+// file: an editor's stray keystroke, NUL padding, the start of an object that was never finished.
+struct TrailingCase {
+  const char* label;
+  std::string tail;  // follows "end" directly
+  friend void PrintTo(const TrailingCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class TrailingText : public ObjectText, public ::testing::WithParamInterface<TrailingCase> {};
+
+TEST_P(TrailingText, SettingsReaderIgnoresIt) {
+  const std::string text = "object TSettings\r\n  UseAltKey = True\r\nend" + GetParam().tail;
+  std::unique_ptr<StreamingClass> obj;
+  ASSERT_NO_THROW(obj = LoadFromText(text, "TSettings"));
+  EXPECT_TRUE(static_cast<const Settings&>(*obj).UseAltKey);
+}
+
+TEST_P(TrailingText, BindingsReaderIgnoresIt) {
+  const std::string text =
+      "object THotkeyInfo\r\n  ShortcutString = '[65]'\r\n  Command = wacPlay\r\nend\r\n"
+      "object THotkeyInfo\r\n  Command = wacNext\r\nend" + GetParam().tail;
+  HotkeysInfo list;
+  ASSERT_NO_THROW(list.SetInfo(text));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list[0].GetShortcutString(), "[65]");
+  EXPECT_EQ(list[0].Command(), WinampCommand::wacPlay);
+  EXPECT_EQ(list[1].Command(), WinampCommand::wacNext);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrailingText,
+    ::testing::Values(
+        TrailingCase{"nothing", ""},
+        TrailingCase{"letter", "\r\nx"},
+        TrailingCase{"nul", std::string("\r\n\0", 3)},
+        TrailingCase{"nul_padding", std::string(512, '\0')},
+        TrailingCase{"ctrl_z", "\r\n\x1A"},
+        TrailingCase{"brace_on_the_end_line", "}"},
+        TrailingCase{"brace", "\r\n}\r\n"},
+        TrailingCase{"semicolon", "\r\n;"},
+        TrailingCase{"bytes_above_127", "\r\n\xEF\xBB\xBF\xFF\xFE"},
+        TrailingCase{"open_quote", "\r\n'not closed"},
+        TrailingCase{"dollar_alone", "\r\n$"},
+        TrailingCase{"hash_alone", "\r\n#"},
+        TrailingCase{"integer_beyond_64_bits", "\r\n99999999999999999999"},
+        TrailingCase{"code_beyond_16_bits", "\r\n#65536"},
+        TrailingCase{"words", "\r\nsaved by hand\r\n"},
+        TrailingCase{"object_without_end", "\r\nobject THotkeyInfo\r\n  Command = wacStop\r\n"},
+        TrailingCase{"unknown_object_without_end", "\r\nobject TNothing\r\n  Junk = ;\r\n"},
+        // The broken string holds the word "end": it is no closing line.
+        TrailingCase{"object_with_open_quote", "\r\nobject THotkeyInfo\r\n  Props = 'the end\r\n"},
+        TrailingCase{"garbage_then_object_without_end", "\r\n}{\r\nobject THotkeyInfo\r\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Garbage before a complete object is no trailing text: that object cannot be read, so the
+// whole list fails and nothing is appended.
+struct MidCase {
+  const char* label;
+  std::string text;
+  friend void PrintTo(const MidCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class GarbageBeforeAnObject : public ObjectText, public ::testing::WithParamInterface<MidCase> {};
+
+TEST_P(GarbageBeforeAnObject, FailsTheBindingsRead) {
+  HotkeysInfo list;
+  EXPECT_THROW(list.SetInfo(GetParam().text), StreamingError);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+const std::string kPlay = "object THotkeyInfo\r\n  Command = wacPlay\r\nend\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GarbageBeforeAnObject,
+    ::testing::Values(
+        MidCase{"brace_between", kPlay + "}\r\n" + kPlay},
+        MidCase{"open_quote_between", kPlay + "'oops\r\n" + kPlay},
+        MidCase{"bytes_above_127_between", kPlay + "\xFF\r\n" + kPlay},
+        MidCase{"brace_first", "}\r\n" + kPlay},
+        MidCase{"object_broken_inside", "object THotkeyInfo\r\n  Command = ;\r\nend\r\n"},
+        // A lone "end" closes an object at the outer level: what it closes is no object.
+        MidCase{"stray_end_after_objects", kPlay + "end\r\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ObjectText, ExpectedClassCheckedBeforeBuilding) {

@@ -1,6 +1,9 @@
 // The settings model: initial values, the fresh-installation text, hand-written files.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <type_traits>
+
 #include "settings/config.h"
 
 namespace lyrane::test {
@@ -155,6 +158,24 @@ TEST_F(SettingsModel, ChangedSettingsRoundTrip) {
   EXPECT_EQ(back->CfgWndCol2Width, -1);
   EXPECT_NE(text.find("  Language = 'Fran'#231'ais'\r\n"), std::string::npos);
   EXPECT_NE(text.find("[plgsDontMove, plgsDontResize, plgsBlockShowHide]"), std::string::npos);
+}
+
+// Enabled is shared with the checker thread, yet reads and writes like any other Boolean: only
+// False is written, and a read or a later switch comes back as it was stored.
+TEST_F(SettingsModel, EnabledRoundTripsThroughTheText) {
+  static_assert(std::is_same_v<decltype(Settings::Enabled), std::atomic<bool>>);
+  for (bool on : {false, true}) {
+    Settings s;
+    s.Enabled.store(on);
+    const std::string text = s.SaveToText();
+    EXPECT_EQ(text.find("  Enabled = False\r\n") != std::string::npos, !on) << text;
+    EXPECT_EQ(text.find("Enabled = True"), std::string::npos) << text;
+    auto back = Load(text);
+    EXPECT_EQ(back->Enabled.load(), on);
+    back->Enabled.store(!on);
+    EXPECT_EQ(Load(back->SaveToText())->Enabled.load(), !on);
+  }
+  EXPECT_TRUE(Load("object TSettings Enabled = False Enabled = TRUE end")->Enabled.load());
 }
 
 TEST_F(SettingsModel, RootMustBeSettings) {
