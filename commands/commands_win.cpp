@@ -95,20 +95,32 @@ void Command_HotSkin(const std::string& path) {
   SendMessageA(WinampWnd, WM_WA_IPC, reinterpret_cast<WPARAM>(path.c_str()), IPC_SETSKIN);
 }
 
-void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files) {
-  if (folder.empty()) return;
+namespace {
+
+// A junction or symbolic link may lead back to a folder above it, so links are not entered.
+// The depth bound stops a loop that shows no link (a share that contains itself); 64 levels
+// is far beyond any music collection and keeps the recursion's stack use small.
+void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std::string>& files) {
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA(JoinPath(folder, "*.*").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return;
   do {
     std::string name = fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (name != "." && name != "..") CollectFolderFiles(JoinPath(folder, name), files);
+      const bool enter = name != "." && name != ".." && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+      if (enter && depth < kHotFolderDepth) CollectFolderFilesAt(JoinPath(folder, name), depth + 1, files);
     } else if (Playable(name)) {
       files.push_back(JoinPath(folder, name));
     }
   } while (FindNextFileA(h, &fd));
   FindClose(h);
+}
+
+}  // namespace
+
+void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files) {
+  if (folder.empty()) return;
+  CollectFolderFilesAt(folder, 0, files);
 }
 
 void Command_HotFolder(const std::string& folder) {

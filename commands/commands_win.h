@@ -18,8 +18,12 @@ inline void RunCommand(WinampCommand command, const std::string& props) {
 // Brings a window to the front; false when it is no window or already in front.
 bool ForceForeground(HWND wnd);
 
+// How many folder levels below the chosen one Hot Folder looks into.
+constexpr int kHotFolderDepth = 64;
+
 // Depth first, in the order the file system enumerates: every file under `folder` whose
-// lower-cased extension an input plug-in plays.
+// lower-cased extension an input plug-in plays. Folder links (junctions, symbolic links) are not
+// entered, nor folders more than kHotFolderDepth levels down.
 void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files);
 
 void Command_Prev();

@@ -108,11 +108,7 @@ void DataModule::UpdateMenu() {
       const std::string name = PowerActionName(s->EffectivePowerAction());
       lmm["OnStop1"].SetCaption(name + " " + Tr("Tdm", "on stop"));
       std::string timer = name + " " + Tr("Tdm", "Timer");
-      if (sdTimer.Enabled()) {
-        char left[128];
-        snprintf(left, sizeof left, Tr("Tdm", "(minutes left: %d)").c_str(), sdTimer.tag);
-        timer += std::string(" ") + left;
-      }
+      if (sdTimer.Enabled()) timer += " " + TrCount("Tdm", "(minutes left: %d)", sdTimer.tag);
       lmm["Sleep1"].SetCaption(timer);
     }
     MenuItem& language = lmm["Language1"];

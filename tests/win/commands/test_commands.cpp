@@ -1,4 +1,5 @@
 // What each command sends to Winamp, the command window's run requests and multimedia keys.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -8,12 +9,14 @@
 #include "host/globals_win.h"
 #include "testhost/boxwatch.h"
 #include "tests/win/commands/fixture.h"
+#include "tests/win/commands/temptree.h"
 
 namespace {
 
 using namespace lyrane;
 using lyrane_test::Sent;
 using lyrane_test::StandIn;
+using lyrane_test::TempTree;
 constexpr UINT IPC = WM_USER;
 
 class Commands : public StandIn {};
@@ -206,6 +209,53 @@ TEST_F(Commands, HotFolderLoadsThePlayableFilesDepthFirst) {
   Command_HotFolder(empty);
   EXPECT_EQ(Slurp(m3u), "");
   EXPECT_TRUE(sim->playlist.empty());
+}
+
+// Hot Folder on `folder`; the files Winamp then holds, sorted (sibling order is the file
+// system's).
+std::vector<std::string> HotFolderPlaylist(testhost::WinampSim& sim, const std::string& folder) {
+  std::ofstream(sim.folder() + "winamp.m3u") << "stale\r\n";
+  RunCommand(WinampCommand::wacHotFolder, folder);
+  std::vector<std::string> files;
+  for (const auto& e : sim.playlist) files.push_back(e.file);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(Commands, HotFolderDoesNotEnterFolderLinks) {
+  TempTree tree;
+  const std::string music = tree.Folder("music");
+  tree.Folder("music\\sub");
+  tree.Folder("elsewhere");
+  for (const char* f : {"music\\a.mp3", "music\\sub\\b.ogg", "elsewhere\\c.mp3"}) tree.File(f);
+  // A link back to a folder above it would be entered over and over; one out of the folder
+  // would load files the user did not pick.
+  ASSERT_TRUE(tree.Link("music\\sub\\back", music));
+  ASSERT_TRUE(tree.Link("music\\outside", tree.root() + "\\elsewhere"));
+  ASSERT_TRUE(GetFileAttributesA((music + "\\sub\\back").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+
+  const std::vector<std::string> want = {music + "\\a.mp3", music + "\\sub\\b.ogg"};
+  const std::vector<std::string> got = HotFolderPlaylist(*sim, music);
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(Commands, HotFolderStopsAtItsDepthBound) {
+  // f0.mp3 in the folder itself, f1.mp3 one level down, ... a few levels past the bound.
+  TempTree tree;
+  std::string rel = "music";
+  std::vector<std::string> want;
+  for (int level = 0; level <= kHotFolderDepth + 3; ++level) {
+    tree.Folder(rel);
+    const std::string file = tree.File(rel + "\\f" + std::to_string(level) + ".mp3");
+    ASSERT_LT(file.size(), static_cast<size_t>(MAX_PATH)) << "the tree must stay within reach of the ANSI calls";
+    if (level <= kHotFolderDepth) want.push_back(file);
+    rel += "\\d";
+  }
+  std::sort(want.begin(), want.end());
+  const std::vector<std::string> got = HotFolderPlaylist(*sim, tree.root() + "\\music");
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(Commands, FileInfoOpensTheInputPluginsBox) {

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "base/info_win.h"
+#include "menu/lyranemenu_win.h"
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
+#include "ui/tr.h"
 
 namespace {
 
@@ -159,6 +161,43 @@ TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {
   RemoveSettingsFiles();
   for (const char* f : {"Russian.lng", "Deutsch.lng"}) DeleteFileA((folder + f).c_str());
   RemoveDirectoryA(folder.c_str());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+}
+
+// This program's own data module: the plug-in's copy inside gen_lyrane.dll takes no translator
+// from here, and translation files cannot be loaded yet.
+TEST(SleepTimerCaption, MinutesLeftOnlyFromATranslationWithOneNumber) {
+  testhost::BoxWatcher boxes;
+  lyrane::TheSettings = lyrane::CreateSettings();
+  lyrane::TheSettings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
+  {
+    lyrane::DataModule module;
+    module.UpdateMenu();
+    EXPECT_EQ(module.lmm["Sleep1"].Caption(), "Suspend Timer") << "the timer is off";
+    module.sdTimer.tag = 7;
+    module.sdTimer.SetEnabled(true);
+    const struct {
+      std::string translation;
+      std::string want;
+    } cases[] = {
+        {"", "Suspend Timer (minutes left: 7)"},
+        {"(noch %d Minuten)", "Suspend Timer (noch 7 Minuten)"},
+        {"(%d%%)", "Suspend Timer (7%)"},
+        {"(%s)", "Suspend Timer (minutes left: 7)"},
+        {"(%n)", "Suspend Timer (minutes left: 7)"},
+        {"(%d / %d)", "Suspend Timer (minutes left: 7)"},
+    };
+    for (const auto& c : cases) {
+      lyrane::SetTranslator([&c](const std::string&, const std::string& text) {
+        return text == "(minutes left: %d)" ? c.translation : std::string();
+      });
+      module.UpdateMenu();
+      EXPECT_EQ(module.lmm["Sleep1"].Caption(), c.want) << c.translation;
+    }
+    lyrane::SetTranslator(nullptr);
+    module.sdTimer.SetEnabled(false);
+  }
+  lyrane::TheSettings.reset();
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 

@@ -1,0 +1,65 @@
+// Count formats from translations: one number goes in, whatever a translation file holds.
+#include <gtest/gtest.h>
+
+#include "ui/tr.h"
+
+namespace lyrane {
+namespace {
+
+// A translation file offers `translation` for every text of the menu's context.
+class TranslatedCount : public ::testing::Test {
+ protected:
+  void Translate(const std::string& translation) {
+    SetTranslator([translation](const std::string& context, const std::string&) {
+      return context == "Tdm" ? translation : std::string();
+    });
+  }
+  void TearDown() override { SetTranslator(nullptr); }
+};
+
+TEST_F(TranslatedCount, OnlyAFormatWithOneNumberIsUsed) {
+  const std::string english = "(minutes left: 7)";
+  const struct {
+    const char* translation;
+    std::string want;
+  } cases[] = {
+      {"", english},  // no translation
+      {"(noch %d Minuten)", "(noch 7 Minuten)"},
+      {"%d", "7"},
+      {"(%d%% der Zeit)", "(7% der Zeit)"},
+      {"%%%d", "%7"},
+      {"100%% - %d min", "100% - 7 min"},
+      // Any other conversion would read an argument that is not there.
+      {"(%s minutes left)", english},
+      {"(%n)", english},
+      {"(%p)", english},
+      {"%x min", english},
+      {"%i min", english},
+      {"%ld min", english},
+      {"%5d min", english},
+      {"%-d min", english},
+      {"%d of %d", english},
+      {"%d %s", english},
+      {"%s %d", english},
+      // No number at all, or a percent sign that starts nothing.
+      {"(minutes left)", english},
+      {"%%d", english},
+      {"left: %d %", english},
+      {"%", english},
+  };
+  for (const auto& c : cases) {
+    Translate(c.translation);
+    EXPECT_EQ(TrCount("Tdm", "(minutes left: %d)", 7), c.want) << c.translation;
+    EXPECT_EQ(IsCountFormat(c.translation), c.want != english) << c.translation;
+  }
+}
+
+TEST(FormatCount, FillsOnlyTheNumberAndPercentSigns) {
+  EXPECT_EQ(FormatCount("%d", "x", -2147483647 - 1), "-2147483648");
+  EXPECT_EQ(FormatCount("%d%%", "x", 0), "0%");
+  // A faulty fallback is still filled without reading anything but the one number.
+  EXPECT_EQ(FormatCount("%s", "%s %d %n", 3), "%s 3 %n");
+}
+
+}  // namespace
+}  // namespace lyrane

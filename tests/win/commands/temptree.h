@@ -1,0 +1,151 @@
+// A folder tree under the user's temporary folder for the Hot Folder tests, removed at the end.
+// Its folder links are junctions on Windows; Wine 8 cannot make those, so there they are Unix
+// symbolic links, which Wine reports as reparse points like a junction.
+#pragma once
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace lyrane_test {
+
+class TempTree {
+ public:
+  TempTree() {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    static int count = 0;
+    root_ = std::string(temp) + "lyrane-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    CreateDirectoryA(root_.c_str(), nullptr);
+  }
+  ~TempTree() { Remove(root_); }
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  // root\rel, made with the folders along it.
+  std::string Folder(const std::string& rel) const {
+    std::string path = root_;
+    size_t start = 0;
+    while (start <= rel.size()) {
+      size_t end = rel.find('\\', start);
+      if (end == std::string::npos) end = rel.size();
+      path += "\\" + rel.substr(start, end - start);
+      CreateDirectoryA(path.c_str(), nullptr);
+      start = end + 1;
+    }
+    return path;
+  }
+  // The file root\rel (its folder must exist), holding one byte.
+  std::string File(const std::string& rel) const {
+    const std::string path = root_ + "\\" + rel;
+    std::ofstream(path) << "x";
+    return path;
+  }
+  // A folder link root\rel that leads to the folder `target`; false when none could be made.
+  bool Link(const std::string& rel, const std::string& target) const {
+    const std::string link = root_ + "\\" + rel;
+    if (Junction(link, target)) return true;
+    if (!UnderWine()) return false;
+    RunUnix("/bin/ln -s \"" + UnixName(target) + "\" \"" + UnixName(link) + "\"");
+    return WaitFor(link, true);
+  }
+
+ private:
+  static bool UnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+  static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+  static bool Junction(const std::string& link, const std::string& target) {
+    if (!CreateDirectoryA(link.c_str(), nullptr)) return false;
+    struct {
+      DWORD tag;
+      WORD dataLength, reserved;
+      WORD substituteOffset, substituteLength, printOffset, printLength;
+      WCHAR names[MAX_PATH + 8];
+    } data = {};
+    const std::wstring nt = L"\\??\\" + Wide(target);
+    const WORD bytes = static_cast<WORD>(nt.size() * sizeof(WCHAR));
+    std::memcpy(data.names, nt.c_str(), bytes);
+    data.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    data.substituteLength = bytes;
+    data.printOffset = bytes + sizeof(WCHAR);  // an empty print name after the substitute's NUL
+    data.dataLength = 4 * sizeof(WORD) + bytes + 2 * sizeof(WCHAR);
+    HANDLE h = CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    DWORD done = 0;
+    const bool ok = h != INVALID_HANDLE_VALUE &&
+                    DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, &data, 8 + data.dataLength, nullptr, 0, &done, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!ok) RemoveDirectoryA(link.c_str());
+    return ok;
+  }
+
+  // Wine's Unix path of a Windows one (the leaf need not exist).
+  static std::string UnixName(const std::string& path) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+    char* name = fn ? fn(Wide(path).c_str()) : nullptr;
+    std::string out = name ? name : "";
+    if (name) HeapFree(GetProcessHeap(), 0, name);
+    return out;
+  }
+
+  // Wine starts a Unix program without giving back a handle to wait on: callers wait for its
+  // effect on the file system instead.
+  static void RunUnix(std::string commandLine) {
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    const std::string program = "Z:" + commandLine.substr(0, commandLine.find(' '));
+    if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      if (pi.hThread) CloseHandle(pi.hThread);
+      if (pi.hProcess) CloseHandle(pi.hProcess);
+    }
+  }
+
+  static bool WaitFor(const std::string& path, bool exists) {
+    for (int i = 0; i < 1000; ++i) {
+      if ((GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) == exists) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+
+  // Links are removed, never entered; under Wine a symbolic link cannot be removed from the
+  // Windows side, so the whole tree goes with rm, which does not follow links either.
+  static void Remove(const std::string& root) {
+    if (UnderWine()) {
+      const std::string unixRoot = UnixName(root);
+      if (unixRoot.find("/lyrane-") == std::string::npos) return;  // never a folder we did not make
+      RunUnix("/bin/rm -rf \"" + unixRoot + "\"");
+      WaitFor(root, false);
+      return;
+    }
+    RemoveTree(root);
+  }
+  static void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = fd.cFileName, path = folder + "\\" + name;
+        if (name == "." || name == "..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+          RemoveDirectoryA(path.c_str());
+        else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          RemoveTree(path);
+        else
+          DeleteFileA(path.c_str());
+      } while (FindNextFileA(h, &fd));
+      FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+  }
+
+  std::string root_;
+};
+
+}  // namespace lyrane_test
