@@ -26,10 +26,24 @@ void CALLBACK ExitTimer(HWND, UINT, UINT_PTR id, DWORD) {
   PostMessageA(theSim->main(), WM_CLOSE, 0, 0);
 }
 
+// The shown popup-menu window of this thread; other processes (Wine's desktop among them) have
+// menu windows of their own.
+HWND OwnMenuWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM out) -> BOOL {
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32768") != 0 || !IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 void CALLBACK MenuKeysTimer(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   // From the bottom: Exit, then (past the separator) the plug-in's submenu, opened.
-  if (HWND menu = FindWindowA("#32768", nullptr)) {
+  if (HWND menu = OwnMenuWindow()) {
     for (WORD vk : {VK_UP, VK_UP, VK_RIGHT}) PostMessageA(menu, WM_KEYDOWN, vk, 0);
   } else {
     for (WORD vk : {VK_UP, VK_UP, VK_RIGHT}) Tap(vk);
