@@ -26,17 +26,19 @@ void CALLBACK ExitTimer(HWND, UINT, UINT_PTR id, DWORD) {
   PostMessageA(theSim->main(), WM_CLOSE, 0, 0);
 }
 
+BOOL CALLBACK FindShownMenu(HWND w, LPARAM out) {
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (strcmp(cls, "#32768") != 0 || !IsWindowVisible(w)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = w;
+  return FALSE;
+}
+
 // The shown popup-menu window of this thread; other processes (Wine's desktop among them) have
 // menu windows of their own.
 HWND OwnMenuWindow() {
   HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM out) -> BOOL {
-    char cls[16] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "#32768") != 0 || !IsWindowVisible(w)) return TRUE;
-    *reinterpret_cast<HWND*>(out) = w;
-    return FALSE;
-  }, reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), FindShownMenu, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
