@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ enum class Role { None, Default, Cancel };
 
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
+class Control;
+struct ControlDecl;
+// Makes the control of a row whose kind is defined above this layer (a Memo subclass, say); the
+// row's `kind` still names the standard kind it derives from.
+using ControlFactory = std::unique_ptr<Control> (*)(Form& form, const ControlDecl& decl, int id);
+
 // Shift state of key and mouse events.
 namespace shift {
 inline constexpr unsigned Shift = 1, Alt = 2, Ctrl = 4, Left = 8, Right = 16, Middle = 32;
@@ -65,6 +72,7 @@ struct ControlDecl {
   const char* action = "";           // a button's action, by name
   unsigned options = 0;
   int tabOrder = -1;  // position among its siblings; -1 keeps the table's order
+  ControlFactory create = nullptr;  // null: the layer's own control of `kind`
 };
 
 class Control : public ActionClient {
@@ -117,6 +125,9 @@ class Control : public ActionClient {
   virtual void HandleScroll() {}
   virtual void Retranslate();
   virtual HWND ContainerWindow() const { return hwnd_; }  // where child controls go
+  // True for a control that takes every key itself, Tab, Escape and Alt+letter included: the
+  // form then runs no action shortcut, dialog navigation or mnemonic for its keys.
+  virtual bool KeepsEveryKey() const { return false; }
   std::vector<HWND> extraWindows;  // further windows of the control (an up-down, a frame)
   COLORREF textColor = CLR_INVALID;
   HCURSOR cursor = nullptr;

@@ -47,6 +47,7 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 std::unique_ptr<Control> MakeControl(Form& form, const ControlDecl& d, int id) {
+  if (d.create) return d.create(form, d, id);
   switch (d.kind) {
     case ControlKind::Button: return std::make_unique<Button>(form, d, id);
     case ControlKind::Label: return std::make_unique<Label>(form, d, id);
@@ -429,6 +430,9 @@ void Form::Retranslate() {
 
 bool Form::PreTranslate(MSG& msg) {
   if (!hwnd_ || !IsWindowEnabled(hwnd_)) return false;  // a modal form is in front of it
+  // IsDialogMessage would take Alt+letter as a button's mnemonic even from a control that wants
+  // all keys, and an action would take its shortcut; a shortcut box must see them all.
+  if (Control* c = FindByWindow(msg.hwnd); c && c->KeepsEveryKey()) return false;
   if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
     Shortcut s;
     s.key = static_cast<uint8_t>(msg.wParam);
