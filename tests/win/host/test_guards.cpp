@@ -92,12 +92,15 @@ TEST_F(Guards, AFailedStartIsUndoneEvenWhenUndoingFails) {
 
 // --- hardware faults, each in a child process: after logging, Windows ends the process ---
 
+// The filter is stdcall on 32-bit x86, so a named routine rather than a lambda.
+LONG WINAPI EndWithTheFaultsCode(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
+
 // The child: this program again, running only this test, with LYRANE_FAULT_CHILD set.
 TEST(GuardsChild, RunsThePluginUntilItFaults) {
   if (!std::getenv("LYRANE_FAULT_CHILD")) GTEST_SKIP() << "runs only as a child of HardwareFaults";
   // The last step of the system's normal handling: end the process with the fault's code, as
   // Windows does when no debugger is set up (Wine would start its own debugger instead).
-  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
+  SetUnhandledExceptionFilter(EndWithTheFaultsCode);
   testhost::WinampSim sim;
   sim.LoadPlugins();
   FAIL() << "the armed fault did not happen";
