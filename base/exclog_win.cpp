@@ -151,6 +151,24 @@ bool InOurModules(const void* addr) {
   return false;
 }
 
+#if !defined(_M_X64) && !defined(__x86_64__)
+// 32-bit code is built with frame pointers: the return addresses along the EBP chain from the
+// frame at `ebp`, within this thread's stack, appended to frames[n..max).
+USHORT WalkFrameChain(ULONG_PTR ebp, void** frames, USHORT n, USHORT max) {
+  const auto* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+  const auto low = reinterpret_cast<ULONG_PTR>(tib->StackLimit);
+  const auto high = reinterpret_cast<ULONG_PTR>(tib->StackBase);
+  while (n < max && ebp >= low && ebp + 2 * sizeof(ULONG_PTR) <= high && (ebp & 3) == 0) {
+    const auto* frame = reinterpret_cast<const ULONG_PTR*>(ebp);
+    if (!frame[1]) break;
+    frames[n++] = reinterpret_cast<void*>(frame[1]);
+    if (frame[0] <= ebp) break;  // the chain only ever goes up the stack
+    ebp = frame[0];
+  }
+  return n;
+}
+#endif
+
 // The frames of the faulting thread from its context: the faulting instruction first, then the
 // return addresses, walked without touching the stack that may have overflowed.
 USHORT WalkFaultStack(const CONTEXT& faulting, void** frames, USHORT max) {
@@ -173,19 +191,8 @@ USHORT WalkFaultStack(const CONTEXT& faulting, void** frames, USHORT max) {
     }
   }
 #else
-  // 32-bit code is built with frame pointers: follow the EBP chain within this thread's stack.
-  const auto* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
-  const auto low = reinterpret_cast<ULONG_PTR>(tib->StackLimit);
-  const auto high = reinterpret_cast<ULONG_PTR>(tib->StackBase);
   frames[n++] = reinterpret_cast<void*>(faulting.Eip);
-  ULONG_PTR ebp = faulting.Ebp;
-  while (n < max && ebp >= low && ebp + 2 * sizeof(ULONG_PTR) <= high && (ebp & 3) == 0) {
-    const auto* frame = reinterpret_cast<const ULONG_PTR*>(ebp);
-    if (!frame[1]) break;
-    frames[n++] = reinterpret_cast<void*>(frame[1]);
-    if (frame[0] <= ebp) break;  // the chain only ever goes up the stack
-    ebp = frame[0];
-  }
+  n = WalkFrameChain(faulting.Ebp, frames, n, max);
 #endif
   return n;
 }
@@ -231,9 +238,16 @@ LONG CALLBACK FaultHandler(PEXCEPTION_POINTERS info) {
 
 }  // namespace
 
-void RecordThrowStack() noexcept {
+__attribute__((noinline)) void RecordThrowStack() noexcept {
+#if defined(_M_X64) || defined(__x86_64__)
   // Skip this routine and the throw wrapper: the first frame is the throwing code.
   lastThrow.count = CaptureStackBackTrace(2, 62, lastThrow.frames, nullptr);
+#else
+  // From the throw wrapper's frame on, so the first frame is the throwing code. Not through
+  // CaptureStackBackTrace: 32-bit Wine's starts one frame later than Windows' and loses it.
+  const auto* own = static_cast<const ULONG_PTR*>(__builtin_frame_address(0));
+  lastThrow.count = WalkFrameChain(own[0], lastThrow.frames, 0, 62);
+#endif
 }
 
 std::string LastThrowStackText() { return StackText(lastThrow.frames, lastThrow.count); }

@@ -52,12 +52,13 @@ endfunction()
 
 # lyrane_win_test(NAME SOURCES src... [LIBS lib...] [PLUGINS target=file ...] [TIMEOUT s]
 #                 [ARGS arg...])
-# A GoogleTest program run under wine64 (x86_64 build only). It lives in a folder of its own,
-# bin/NAME/, which plays the Winamp folder: each PLUGINS entry copies the named DLL target into
-# bin/NAME/Plugins/ under the given file name, so tests never share a Plugins folder.
+# A GoogleTest program run under Wine: wine64 in the win64 build, the emulated 32-bit Wine in the
+# win32 build (see scripts/wine-exec). It lives in a folder of its own, bin/NAME/, which plays the
+# Winamp folder: each PLUGINS entry copies the named DLL target into bin/NAME/Plugins/ under the
+# given file name, so tests never share a Plugins folder.
 function(lyrane_win_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;PLUGINS;ARGS" ${ARGN})
-  if(NOT WIN32 OR NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  if(NOT WIN32)
     return()
   endif()
   set(dir ${CMAKE_BINARY_DIR}/bin/${name})
@@ -85,6 +86,10 @@ function(lyrane_win_test name)
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
+  endif()
+  # The 32-bit Wine runs under emulation, several times slower.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
   endif()
   add_test(NAME ${name} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${dir})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} RUN_SERIAL ON)

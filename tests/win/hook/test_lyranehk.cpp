@@ -135,6 +135,21 @@ void BehindAHungHook(LPTHREAD_START_ROUTINE input) {
   CloseHandle(t);
 }
 
+// Thread routines for input from another thread, as the keyboard gives it while the hooks' thread
+// is busy. Named, not lambdas: a thread routine is stdcall on 32-bit x86.
+DWORD WINAPI PressKWhileTheCheckerReads(LPVOID) {
+  if (WaitForSingleObject(duringRequest, 5000) == WAIT_OBJECT_0) SendKey('K', false);
+  return 0;
+}
+DWORD WINAPI ReleaseJ(LPVOID) {
+  SendKey('J', true);
+  return 0;
+}
+DWORD WINAPI ReleaseMiddleButton(LPVOID) {
+  SendMouse(MOUSEEVENTF_MIDDLEUP);
+  return 0;
+}
+
 class Hook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitializeCriticalSection(&lock); }
@@ -236,13 +251,7 @@ class Hook : public ::testing::Test {
 TEST_F(Hook, KeyStateStaysStableWhileTheCheckerReadsIt) {
   Bind({'J', 'K'});
   probeNext = true;
-  HANDLE typist = CreateThread(
-      nullptr, 0,
-      [](LPVOID) -> DWORD {
-        if (WaitForSingleObject(duringRequest, 5000) == WAIT_OBJECT_0) SendKey('K', false);
-        return 0;
-      },
-      nullptr, 0, nullptr);
+  HANDLE typist = CreateThread(nullptr, 0, PressKWhileTheCheckerReads, nullptr, 0, nullptr);
   ASSERT_NE(typist, nullptr);
   Key('J', false);
   Pump(300);
@@ -268,10 +277,7 @@ TEST_F(Hook, KeyUpTheHookMissedIsDroppedAtTheNextKeyDown) {
   Bind({'K'});
   Key('J', false);
   ASSERT_TRUE(SystemDown('J'));
-  BehindAHungHook([](LPVOID) -> DWORD {
-    SendKey('J', true);
-    return 0;
-  });
+  BehindAHungHook(ReleaseJ);
   Pump(100);
   ASSERT_FALSE(SystemDown('J'));
 
@@ -288,10 +294,7 @@ TEST_F(Hook, ButtonUpTheHookMissedIsDroppedAtTheNextKeyDown) {
   Bind({'K'});
   Mouse(MOUSEEVENTF_MIDDLEDOWN);
   ASSERT_TRUE(SystemDown(VK_MBUTTON));
-  BehindAHungHook([](LPVOID) -> DWORD {
-    SendMouse(MOUSEEVENTF_MIDDLEUP);
-    return 0;
-  });
+  BehindAHungHook(ReleaseMiddleButton);
   Pump(100);
   ASSERT_FALSE(SystemDown(VK_MBUTTON));
 

@@ -92,6 +92,7 @@ TEST_F(Guards, AFailedStartIsUndoneEvenWhenUndoingFails) {
 
 // --- hardware faults, each in a child process: after logging, Windows ends the process ---
 
+// The filter is stdcall on 32-bit x86, so a named routine rather than a lambda.
 LONG WINAPI EndWithTheFaultsCode(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
 
 // The child: this program again, running only this test, with LYRANE_FAULT_CHILD set.

@@ -48,6 +48,19 @@ std::wstring WinPath(const std::string& unix_path) {
   return w;
 }
 
+// GetValid as the host would call it. On i686 it is a register routine: the interface pointer
+// goes in EAX and the flag comes back in EAX; ECX and EDX may change, the stack does not.
+int32_t CallGetValid(ITagReader* r) {
+#ifdef LYRANE_PLUGIN_I386
+  int32_t valid;
+  auto slot = r->vtbl->GetValid;
+  __asm__ volatile("call *%2" : "=a"(valid) : "a"(r), "r"(slot) : "ecx", "edx", "memory", "cc");
+  return valid;
+#else
+  return r->vtbl->GetValid(r);
+#endif
+}
+
 struct Library {
   const wchar_t* dll;
   const char* name;
@@ -155,9 +168,7 @@ TEST_P(Plugins, MissingFileDirectoryAndNullName) {
     for (const auto* s : {&f.artist, &f.title, &f.album, &f.genre, &f.year, &f.track, &f.bitrate})
       EXPECT_EQ(*s, "") << Utf8(name);
     EXPECT_EQ(f.duration, -1) << Utf8(name);
-#ifndef LYRANE_PLUGIN_I386
-    EXPECT_EQ(r->vtbl->GetValid(r), 0);
-#endif
+    EXPECT_EQ(CallGetValid(r), 0);
   }
   r->vtbl->SetFileName(r, nullptr);
   EXPECT_EQ(Read(r).duration, -1);
@@ -191,9 +202,7 @@ TEST_P(Plugins, GeneratedMediaMatchTheTools) {
       std::string tail = " / " + std::to_string(NominalPart(info.nominal_kbps));
       EXPECT_EQ(f.bitrate.substr(f.bitrate.size() - std::min(f.bitrate.size(), tail.size())), tail)
           << file;
-#ifndef LYRANE_PLUGIN_I386
-      EXPECT_EQ(r->vtbl->GetValid(r), -1) << file;
-#endif
+      EXPECT_EQ(CallGetValid(r), -1) << file;
     } else {
       EXPECT_EQ(f.duration, -1) << file;
       EXPECT_EQ(f.bitrate, "") << file;
