@@ -6,12 +6,14 @@ namespace {
 
 bool IsMouseButton(int code) { return code == vk::LButton || code == vk::RButton || code == vk::MButton; }
 
+bool IsGenericModifier(int code) { return code == vk::Shift || code == vk::Ctrl || code == vk::Alt; }
+
 bool Down(std::uint8_t b) { return (b & 0x80) != 0; }
 
 }  // namespace
 
 bool HotkeyCapture::ModifierRepeat(int code, const KeyboardState& state) const {
-  if (code != vk::Shift && code != vk::Ctrl && code != vk::Alt) return false;
+  if (!IsGenericModifier(code)) return false;
   // The held key may have become another key meanwhile, so a repeat is told by the state alone;
   // the comparison covers the sided codes, so the other side going down is no repeat.
   for (int i = 1; i < 256; ++i)
@@ -20,8 +22,7 @@ bool HotkeyCapture::ModifierRepeat(int code, const KeyboardState& state) const {
 }
 
 bool HotkeyCapture::KeyDown(int code, const KeyboardState& state) {
-  const bool genericModifier = code == vk::Shift || code == vk::Ctrl || code == vk::Alt;
-  if (code == heldKey_ && !genericModifier) return false;  // an auto-repeat
+  if (code == heldKey_ && !IsGenericModifier(code)) return false;  // an auto-repeat
   if (ModifierRepeat(code, state)) return false;
   if (!IsMouseButton(code)) heldKey_ = code;
   capture_ = state;  // byte 0 belongs to no key and reads 0: no wheel

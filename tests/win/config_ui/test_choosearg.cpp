@@ -1,7 +1,6 @@
 // The argument chooser of a binding, by its command, driven through the real dialogs.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "config_ui/choosearg_win.h"
@@ -23,16 +22,8 @@ struct Case {
   const char* after;     // the binding's argument after
 };
 
-std::string TempFile(const std::string& name) {
-  char dir[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  std::string path = std::string(dir) + name;
-  std::ofstream(path) << "x";
-  return path;
-}
-
 TEST(ChooseArgument, EachCommandItsChooserAndCancelKeepsTheArgument) {
-  const std::string playlist = TempFile("lyrane-arg.m3u");
+  const std::string playlist = uitest::TempFile("lyrane-arg.m3u", "x");
   const Case cases[] = {
       {WinampCommand::wacHotPlaylist, "", "Choose playlist...", Answer::Ok, playlist.c_str(), playlist.c_str()},
       {WinampCommand::wacHotPlaylist, "C:\\lists\\a.m3u", "Choose playlist...", Answer::Cancel, nullptr,

@@ -6,7 +6,6 @@
 
 #include <commctrl.h>
 
-#include <fstream>
 #include <string>
 
 #include "ui/filedialogs_win.h"
@@ -37,16 +36,8 @@ HWND FileNameEdit(HWND dlg) {
   return nullptr;
 }
 
-std::string TempFile(const std::string& name) {
-  char dir[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  std::string path = std::string(dir) + name;
-  std::ofstream(path) << "#EXTM3U\r\n";
-  return path;
-}
-
 TEST(OpenFileDialog, StartsFromTheNameAndAnswersTheChosenFile) {
-  const std::string file = TempFile("lyrane-choose.m3u");
+  const std::string file = uitest::TempFile("lyrane-choose.m3u", "#EXTM3U\r\n");
   std::string shown, answer = file;
   Driver driver(DialogTitled("Choose playlist..."), [&](HWND dlg) {
     Sleep(300);

@@ -1,5 +1,7 @@
 #include "uitest.h"
 
+#include <fstream>
+
 #include "base/exclog_win.h"
 
 namespace uitest {
@@ -113,6 +115,14 @@ Driver::Driver(std::function<HWND()> find, std::function<void(HWND)> act)
 Driver::~Driver() {
   stop_ = true;
   thread_.join();
+}
+
+std::string TempFile(const std::string& name, const std::string& content) {
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  std::string path = std::string(dir) + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
 }
 
 LogWatch::LogWatch() { DeleteFileA(lyrane::kExceptionLogPath); }

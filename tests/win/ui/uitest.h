@@ -27,6 +27,9 @@ HWND FindTopWindow(const std::string& cls, const std::string& caption);
 HWND FindChild(HWND parent, const std::string& cls, const std::string& text = "");
 std::string TextOf(HWND wnd);
 
+// Writes `content` to a file named `name` in the temporary folder; returns its full path.
+std::string TempFile(const std::string& name, const std::string& content);
+
 // Waits on a thread of its own for a window found by `find`, then runs `act` with it.
 class Driver {
  public:
