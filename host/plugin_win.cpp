@@ -84,6 +84,8 @@ int __cdecl Init() {
     }
     LYRANE_FAULT_POINT("Init");
     StartChecker();
+    // The configuration dialog hands its new bindings to the checker before matching resumes.
+    TheConfigHooks().publishBindings = PublishBindings;
     RegisterShellHook();
     dm = std::make_unique<DataModule>();
     NoticeHint = std::make_unique<HintWindow>();

@@ -164,6 +164,12 @@ const PropertyTable& Settings::Properties() const {
   return table;
 }
 
+std::uint32_t DelayMilliseconds(std::int64_t seconds) {
+  if (seconds <= 0) return 0;
+  if (seconds > kTimerMaximumMs / 1000) return kTimerMaximumMs;
+  return static_cast<std::uint32_t>(seconds * 1000);
+}
+
 int Settings::EffectivePowerAction() const {
   switch (PowerAction) {
     case LyranePowerAction::lpaSuspend: return PowerActionSleep;

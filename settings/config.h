@@ -153,6 +153,14 @@ class Settings : public StreamingClass {
   std::unique_ptr<PowerInfo> powerInfo_;
 };
 
+// The longest interval a window timer takes (the system's USER_TIMER_MAXIMUM), in milliseconds.
+inline constexpr std::uint32_t kTimerMaximumMs = 0x7FFFFFFF;
+
+// A delay setting in seconds (PowerActionDelay, tiOptions.Delay) as a timer interval. The settings
+// put no bound on it, so it is computed in 64 bits and kept to the timer maximum; a delay that is
+// not above 0 gives 0.
+std::uint32_t DelayMilliseconds(std::int64_t seconds);
+
 // The current settings of the plug-in; null before start-up reads them and after quit (which
 // counts as disabled).
 extern std::unique_ptr<Settings> TheSettings;

@@ -126,7 +126,7 @@ class Control : public ActionClient {
   virtual void Retranslate();
   virtual HWND ContainerWindow() const { return hwnd_; }  // where child controls go
   // True for a control that takes every key itself, Tab, Escape and Alt+letter included: the
-  // form then runs no action shortcut, dialog navigation or mnemonic for its keys.
+  // form then runs no dialog navigation or mnemonic for its keys (its action shortcuts still run).
   virtual bool KeepsEveryKey() const { return false; }
   std::vector<HWND> extraWindows;  // further windows of the control (an up-down, a frame)
   COLORREF textColor = CLR_INVALID;

@@ -24,6 +24,11 @@ struct ThreadForms {
   std::vector<Form*> forms;
 };
 thread_local ThreadForms t_forms;
+// True while the hook hands a key to a form. What the key sets off (an action, a button's click,
+// a modal box they open) must not run inside the hook: it is posted and runs from the loop.
+thread_local bool t_inKeyHook = false;
+// Posted to a form: run the action in lParam.
+constexpr UINT kRunAction = WM_APP + 0x4C52;
 
 LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE) {
@@ -31,10 +36,12 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd) {
       if (Form* form = Form::FromWindow(GetAncestor(msg->hwnd, GA_ROOT))) {
         bool used = false;
+        t_inKeyHook = true;
         WithExceptionLog([&]() -> LRESULT {
           used = form->PreTranslate(*msg);
           return 0;
         });
+        t_inKeyHook = false;
         if (used) {
           msg->message = WM_NULL;
           msg->wParam = 0;
@@ -430,9 +437,8 @@ void Form::Retranslate() {
 
 bool Form::PreTranslate(MSG& msg) {
   if (!hwnd_ || !IsWindowEnabled(hwnd_)) return false;  // a modal form is in front of it
-  // IsDialogMessage would take Alt+letter as a button's mnemonic even from a control that wants
-  // all keys, and an action would take its shortcut; a shortcut box must see them all.
-  if (Control* c = FindByWindow(msg.hwnd); c && c->KeepsEveryKey()) return false;
+  // The form's action shortcuts come first, whichever control has the focus: a dialog whose
+  // actions have shortcuts keeps them even over a shortcut box.
   if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
     Shortcut s;
     s.key = static_cast<uint8_t>(msg.wParam);
@@ -440,10 +446,16 @@ bool Form::PreTranslate(MSG& msg) {
     s.ctrl = GetKeyState(VK_CONTROL) < 0;
     s.alt = GetKeyState(VK_MENU) < 0;
     if (Action* a = actions_.FindShortcut(s)) {
-      a->Execute();
+      if (t_inKeyHook)
+        PostMessageA(hwnd_, kRunAction, 0, reinterpret_cast<LPARAM>(a));
+      else
+        a->Execute();
       return true;
     }
   }
+  // IsDialogMessage would take Alt+letter as a button's mnemonic even from a control that wants
+  // all keys; a shortcut box must see them.
+  if (Control* c = FindByWindow(msg.hwnd); c && c->KeepsEveryKey()) return false;
   return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 
@@ -516,7 +528,16 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (onMessage && onMessage(*this, msg, wParam, lParam, result)) return result;
   switch (msg) {
+    case kRunAction:
+      for (const auto& a : actions_.actions())
+        if (reinterpret_cast<LPARAM>(a.get()) == lParam) a->Execute();
+      return 0;
     case WM_COMMAND: {
+      if (t_inKeyHook) {
+        // Enter, Escape or a mnemonic, seen by the dialog manager inside the hook.
+        PostMessageA(hwnd_, WM_COMMAND, wParam, lParam);
+        return 0;
+      }
       Control* c = lParam ? FindByWindow(reinterpret_cast<HWND>(lParam)) : nullptr;
       WORD id = LOWORD(wParam);
       if (!c && id == IDCANCEL) {

@@ -108,8 +108,8 @@ class Form {
 
   // Keyboard messages of the form's windows: an enabled action's shortcut runs the action,
   // then Tab, arrows, Enter (default button) and Escape (cancel button) are handled. True when
-  // the message was used up. Called by the thread's message hook for every form. None of this
-  // happens while the focus is on a control that keeps every key (Control::KeepsEveryKey).
+  // the message was used up. Called by the thread's message hook for every form. While the focus
+  // is on a control that keeps every key (Control::KeepsEveryKey) only the action shortcuts run.
   bool PreTranslate(MSG& msg);
 
   void UpdateTooltip(Control& control);

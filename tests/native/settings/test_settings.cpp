@@ -267,3 +267,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, Capture,
 
 }  // namespace
 }  // namespace lyrane::test
+
+// The delay settings have no bound in the file or the dialog; seconds × 1000 must neither wrap
+// in 32 bits nor pass the longest timer interval.
+TEST(DelayMilliseconds, ClampedToTheTimerMaximum) {
+  const struct {
+    std::int64_t seconds;
+    std::uint32_t ms;
+  } cases[] = {
+      {15, 15000},
+      {1, 1000},
+      {0, 0},
+      {-5, 0},
+      {2147483, 2147483000u},      // the last whole second below the maximum
+      {2147484, kTimerMaximumMs},  // × 1000 passes 2^31 - 1
+      {4294968, kTimerMaximumMs},  // × 1000 wraps 32 bits to a small number
+      {INT32_MAX, kTimerMaximumMs},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DelayMilliseconds(c.seconds), c.ms) << c.seconds;
+}

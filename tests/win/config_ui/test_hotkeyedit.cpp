@@ -123,14 +123,17 @@ class HotkeyEditTest : public ::testing::Test {
   static void SetUpTestSuite() { InstallSystemTextConversions(); }
 
   void SetUp() override {
-    form = std::make_unique<Form>(FormDecl{"HotkeyForm", "Shortcut", 300, 80}, Rows(), kActions);
+    form = std::make_unique<Form>(FormDecl{"HotkeyForm", "Shortcut", 300, 80}, Rows(),
+                                  withActions ? kActions : std::vector<ActionDecl>{});
     form->Create();
     box = &form->Get<HotkeyEdit>("hkHotkey");
     box->onChange = [this](Control&) { ++changes; };
     form->Get<Button>("butOk").onClick = [this](Control&) { ++okClicks; };
     form->Get<Button>("butCancel").onClick = [this](Control&) { ++cancelClicks; };
-    form->action("aAdd").onExecute = [this](Action&) { ++actionRuns; };
-    form->action("aDelete").onExecute = [this](Action&) { ++actionRuns; };
+    if (withActions) {
+      form->action("aAdd").onExecute = [this](Action&) { ++addRuns; };
+      form->action("aDelete").onExecute = [this](Action&) { ++deleteRuns; };
+    }
     form->onMessage = [this](Form&, UINT msg, WPARAM, LPARAM, LRESULT&) {
       if (msg == WM_SYSCOMMAND || msg == WM_CLOSE) ++closeOrMenu;
       return false;
@@ -159,7 +162,8 @@ class HotkeyEditTest : public ::testing::Test {
 
   std::unique_ptr<Form> form;
   HotkeyEdit* box = nullptr;
-  int changes = 0, okClicks = 0, cancelClicks = 0, actionRuns = 0, closeOrMenu = 0;
+  bool withActions = false;  // the configuration dialog's "&Add" and "&Delete" with their shortcuts
+  int changes = 0, okClicks = 0, cancelClicks = 0, addRuns = 0, deleteRuns = 0, closeOrMenu = 0;
   MenuWatch menuWatch;
 };
 
@@ -248,8 +252,8 @@ TEST_F(HotkeyEditTest, DialogKeysMnemonicsAndShortcutsAreCaptured) {
       {{VK_LMENU, 'A'}, "Left Alt + A"},
       {{VK_LMENU}, "Left Alt"},           // alone: no menu mode either
       {{VK_F10}, "F10"},
-      {{VK_DELETE}, "Delete"},                       // an action's shortcut
-      {{VK_LCONTROL, VK_LMENU, 'A'}, "Left Ctrl + Left Alt + A"},  // another action's shortcut
+      {{VK_DELETE}, "Delete"},                       // an action's shortcut, in a form without actions
+      {{VK_LCONTROL, VK_LMENU, 'A'}, "Left Ctrl + Left Alt + A"},
       {{VK_LMENU, VK_SPACE}, "Left Alt + space"},    // the system menu's key
   };
   for (const auto& c : cases) {
@@ -263,7 +267,32 @@ TEST_F(HotkeyEditTest, DialogKeysMnemonicsAndShortcutsAreCaptured) {
   EXPECT_TRUE(form->Visible());
   EXPECT_EQ(okClicks, 0);
   EXPECT_EQ(cancelClicks, 0);
-  EXPECT_EQ(actionRuns, 0);
+  EXPECT_EQ(closeOrMenu, 0);
+}
+
+class HotkeyEditWithActionsTest : public HotkeyEditTest {
+ protected:
+  void SetUp() override {
+    withActions = true;
+    HotkeyEditTest::SetUp();
+  }
+};
+
+// A form's action shortcuts run before the box sees the key; everything else is still captured.
+TEST_F(HotkeyEditWithActionsTest, TheFormsActionShortcutsRunFirst) {
+  Chord({VK_DELETE});
+  EXPECT_TRUE(PumpUntil([&] { return deleteRuns == 1; }));
+  EXPECT_EQ(Shown(), "None");
+  Chord({VK_LCONTROL, VK_LMENU, 'A'});
+  EXPECT_TRUE(PumpUntil([&] { return addRuns == 1; }));
+  EXPECT_EQ(Shown(), "Left Ctrl + Left Alt");  // the modifiers went down before the shortcut was whole
+  Chord({VK_LMENU, 'A'});                        // not an action's shortcut
+  EXPECT_TRUE(Shows("Left Alt + A")) << Shown();
+  Chord({VK_LCONTROL, VK_LMENU, VK_DELETE});
+  EXPECT_TRUE(Shows("Left Ctrl + Left Alt + Delete")) << Shown();
+  EXPECT_EQ(addRuns, 1);
+  EXPECT_EQ(deleteRuns, 1);
+  EXPECT_EQ(GetFocus(), box->hwnd());
   EXPECT_EQ(closeOrMenu, 0);
 }
 
