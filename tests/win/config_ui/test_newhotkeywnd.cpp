@@ -448,8 +448,8 @@ TEST_F(NewHotkeyWndTest, TheArgumentIsChosenOverTheDialogBeforeTheBindingIsAdded
 }
 
 // Shown modally over an owner, as the configuration dialog shows it: "&Ok" adds and closes. The
-// clicks come from a timer inside the dialog's own loop: under Wine, SendInput from another
-// thread does not reach the list boxes.
+// clicks come from a timer inside the dialog's own modal loop, so the same helpers as above
+// pump the dialog's messages while they wait.
 TEST(ShowNewCommandWnd, OkAddsTheBindingAndClosesOverItsOwner) {
   InstallSystemTextConversions();
   Form owner(FormDecl{"OwnerForm", "Owner", 300, 200}, {});
