@@ -265,9 +265,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Capture,
                                            CaptureCase{0, PlayingStatus::psStop, 0},
                                            CaptureCase{-1, PlayingStatus::psStop, 0}));
 
-}  // namespace
-}  // namespace lyrane::test
-
 // The delay settings have no bound in the file or the dialog; seconds × 1000 must neither wrap
 // in 32 bits nor pass the longest timer interval.
 TEST(DelayMilliseconds, ClampedToTheTimerMaximum) {
@@ -286,3 +283,6 @@ TEST(DelayMilliseconds, ClampedToTheTimerMaximum) {
   };
   for (const auto& c : cases) EXPECT_EQ(DelayMilliseconds(c.seconds), c.ms) << c.seconds;
 }
+
+}  // namespace
+}  // namespace lyrane::test
