@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
@@ -73,7 +74,23 @@ TEST_F(Lifecycle, RunsWithoutKeyHookLibraryAndWithoutPlaylistEditor) {
   ASSERT_EQ(sim.LoadPlugins(), 1);
   EXPECT_EQ(sim.plugins[0].initResult, 0);
   EXPECT_EQ(GetModuleHandleA("lyranehk.dll"), nullptr);
-  sim.ConfigPlugin(0);  // nothing to configure yet must not fail either
+  // The configuration dialog opens without them too; a second thread closes it.
+  bool opened = false;
+  std::thread user([&] {
+    for (int i = 0; i < 500 && !opened; ++i) {
+      HWND dialog = FindWindowA("LyraneForm", nullptr);
+      char caption[128] = {};
+      if (dialog && IsWindowVisible(dialog) && GetWindowTextA(dialog, caption, sizeof caption) &&
+          std::string(caption).find(": Config dialog") != std::string::npos) {
+        opened = true;
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+      }
+      Sleep(20);
+    }
+  });
+  sim.ConfigPlugin(0);
+  user.join();
+  EXPECT_TRUE(opened);
   sim.QuitPlugins();
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
