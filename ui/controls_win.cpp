@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "base/info_win.h"
 #include "ui/app_win.h"
@@ -39,11 +40,19 @@ unsigned ShiftStateOf(WPARAM keys) {
 
 // ---- Control ----
 
+namespace {
+// The controls of this thread's windows, for their window procedure: a window gets its messages
+// on the thread that made it.
+thread_local std::unordered_map<HWND, Control*> t_controls;
+}  // namespace
+
 Control::Control(Form& form, const ControlDecl& decl, int id)
     : form_(form), decl_(decl), name_(decl.name), kind_(decl.kind), id_(id) {}
 
 Control::~Control() {
   if (action_) action_->RemoveClient(this);
+  auto it = t_controls.find(hwnd_);
+  if (it != t_controls.end() && it->second == this) t_controls.erase(it);
 }
 
 std::string Control::Translated(const char* text) const { return Tr(form_.name(), text ? text : ""); }
@@ -57,7 +66,11 @@ HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND paren
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), ThisModule(), nullptr);
   if (!wnd) throw std::runtime_error("Cannot create the control " + name_);
   SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
-  SetWindowSubclass(wnd, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  // Subclassed through the window procedure, not SetWindowSubclass: that one keeps its data in a
+  // window property, which Wine looks up in its server on every message to the control.
+  t_controls[wnd] = this;
+  original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
   return wnd;
 }
 
@@ -116,16 +129,18 @@ void Control::Fire(const std::function<void(Control&)>& handler) {
 }
 
 LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefSubclassProc(hwnd_, msg, wParam, lParam);
+  return CallWindowProcA(original_, hwnd_, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR data) {
-  auto* self = reinterpret_cast<Control*>(data);
+LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto found = t_controls.find(wnd);
+  if (found == t_controls.end()) return DefWindowProcA(wnd, msg, wParam, lParam);
+  Control* self = found->second;
+  const WNDPROC original = self->original_;
   return WithExceptionLog([&]() -> LRESULT {
     if (msg == WM_NCDESTROY) {
-      RemoveWindowSubclass(wnd, SubclassProc, 1);
-      return DefSubclassProc(wnd, msg, wParam, lParam);
+      t_controls.erase(wnd);
+      return CallWindowProcA(original, wnd, msg, wParam, lParam);
     }
     LRESULT result = 0;
     if (self->onMessage && wnd == self->hwnd_ && self->onMessage(*self, msg, wParam, lParam, result)) return result;
@@ -177,7 +192,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM
         }
         break;
     }
-    return DefSubclassProc(wnd, msg, wParam, lParam);
+    return CallWindowProcA(original, wnd, msg, wParam, lParam);
   });
 }
 

@@ -146,8 +146,8 @@ class Control : public ActionClient {
   Action* action_ = nullptr;
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR data);
+  static LRESULT CALLBACK SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  WNDPROC original_ = nullptr;  // the window class's procedure, behind SubclassProc
 };
 
 class Button : public Control {
