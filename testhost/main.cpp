@@ -1,7 +1,8 @@
 // winamp.exe: the Winamp stand-in as a program. Loads Plugins\gen_*.dll like Winamp and runs
 // until its main window is closed, or for --exit-after SECONDS and then closes itself.
 // --open-menu opens Winamp's main menu (right click on the main window) and, inside it, the
-// plug-in's submenu, for a screenshot.
+// plug-in's submenu, for a screenshot; --open-config opens the plug-in's configuration dialog, as
+// Winamp's configure button does.
 #include <cstdlib>
 #include <cstring>
 
@@ -19,11 +20,25 @@ void Tap(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
 }
 
-// Timers with a routine of their own are dispatched inside a menu's loop as well.
+BOOL CALLBACK CloseDialog(HWND w, LPARAM) {
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (!strcmp(cls, "LyraneForm") && IsWindowVisible(w)) PostMessageA(w, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+// Timers with a routine of their own are dispatched inside a menu's or a dialog's loop as well.
+// A dialog of the plug-in closes first, so that Winamp quits from its own loop.
 void CALLBACK ExitTimer(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   EndMenu();
+  EnumThreadWindows(GetCurrentThreadId(), CloseDialog, 0);
   PostMessageA(theSim->main(), WM_CLOSE, 0, 0);
+}
+
+void CALLBACK ConfigTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  theSim->ConfigPlugin(0);
 }
 
 BOOL CALLBACK FindShownMenu(HWND w, LPARAM out) {
@@ -56,10 +71,11 @@ void CALLBACK MenuKeysTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 int main(int argc, char** argv) {
   int exitAfter = 0;
-  bool openMenu = false;
+  bool openMenu = false, openConfig = false;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--exit-after") && i + 1 < argc) exitAfter = atoi(argv[++i]);
     if (!strcmp(argv[i], "--open-menu")) openMenu = true;
+    if (!strcmp(argv[i], "--open-config")) openConfig = true;
   }
 
   testhost::WinampSim sim;
@@ -76,6 +92,7 @@ int main(int argc, char** argv) {
     PostMessageA(sim.main(), WM_RBUTTONUP, 0, MAKELPARAM(120, 40));
     SetTimer(nullptr, 0, 1500, MenuKeysTimer);
   }
+  if (openConfig) SetTimer(nullptr, 0, 1000, ConfigTimer);
   MSG m;
   while (!sim.closed() && GetMessageA(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);
