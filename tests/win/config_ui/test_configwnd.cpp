@@ -241,6 +241,36 @@ TEST_F(ConfigWndTest, OpensWithTheBindingsAndTheOptionsOfTheSettings) {
   EXPECT_TRUE(form()["rbPowerButtonAction"].Enabled());
 }
 
+TEST_F(ConfigWndTest, SeveralHundredBindingsStayUsable) {
+  settings->Hotkeys.Clear();
+  // 500 distinct shortcuts: two keys each, of F1-F24 and A-Z, over every command.
+  std::vector<int> keys;
+  for (int k = VK_F1; k <= VK_F24; ++k) keys.push_back(k);
+  for (int k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
+  for (size_t a = 0; a < keys.size() && settings->Hotkeys.Count() < 500; ++a)
+    for (size_t b = a + 1; b < keys.size() && settings->Hotkeys.Count() < 500; ++b) {
+      KeySet pair;
+      pair.set(static_cast<size_t>(keys[a]));
+      pair.set(static_cast<size_t>(keys[b]));
+      HotkeyInfo h;
+      h.SetKeySet(pair);
+      h.SetCommand(static_cast<WinampCommand>(settings->Hotkeys.Count() % kCommandCount));
+      settings->Hotkeys.AddCopy(h);
+    }
+  Open();
+  ASSERT_EQ(list().Count(), 500);
+  ClickRow(0);
+  Chord({VK_END});  // the last row, from the keyboard
+  EXPECT_TRUE(PumpUntil([&] { return list().SelCount() == 1 && list().Selected(499); }));
+  const std::string last = ShortcutText(settings->Hotkeys[499].GetSignature());
+  EXPECT_TRUE(Shows(last)) << Shown();
+  EXPECT_EQ(list().Cell(499, 1), last);
+  EXPECT_FALSE(Enabled("aChange"));
+  Chord({VK_LCONTROL, 'A'});
+  EXPECT_TRUE(PumpUntil([&] { return list().SelCount() == 500; }));
+  EXPECT_FALSE(box().Enabled());
+}
+
 TEST_F(ConfigWndTest, AnActionTheDialogDoesNotOfferChecksNoRadioButton) {
   settings->PowerAction = LyranePowerAction::lpaShutdownReset;
   Open();
