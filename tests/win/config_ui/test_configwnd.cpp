@@ -25,61 +25,15 @@
 namespace {
 
 using namespace lyrane;
+using uitest::CentreOf;
+using uitest::Chord;
+using uitest::ClickAt;
+using uitest::Key;
+using uitest::Mouse;
+using uitest::MouseAt;
+using uitest::MoveTo;
 using uitest::Pump;
 using uitest::PumpUntil;
-
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
-
-// Presses the keys in order, then releases them in reverse order.
-void Chord(const std::vector<WORD>& keys) {
-  for (WORD k : keys) Key(k, false);
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) Key(*it, true);
-  Pump(60);
-}
-
-void Mouse(DWORD flags, DWORD data = 0) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  in.mi.mouseData = data;
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
-
-// A mouse event at a screen point: Wine may deliver a button event without coordinates where the
-// pointer was before its last move.
-void MouseAt(POINT p, DWORD flags) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
-void MoveTo(POINT p) { MouseAt(p, 0); }
-
-POINT CentreOf(HWND wnd) {
-  RECT r;
-  GetWindowRect(wnd, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void ClickAt(POINT p) {
-  MoveTo(p);
-  MouseAt(p, MOUSEEVENTF_LEFTDOWN);
-  MouseAt(p, MOUSEEVENTF_LEFTUP);
-  Pump(100);
-}
 
 // A confirmation box of this process, answered with its Yes or No button.
 HWND FindConfirm() { return uitest::FindTopWindow("#32770", "Confirm"); }

@@ -21,48 +21,13 @@
 namespace {
 
 using namespace lyrane;
+using uitest::Chord;
+using uitest::Key;
+using uitest::Mouse;
 using uitest::Pump;
 using uitest::PumpUntil;
 
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_RMENU ||
-                        vk == VK_RCONTROL;
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
-
-// Presses the keys in order, then releases them in reverse order.
-void Chord(const std::vector<WORD>& keys) {
-  for (WORD k : keys) Key(k, false);
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) Key(*it, true);
-  Pump(60);
-}
-
-void Mouse(DWORD flags, DWORD data = 0) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  in.mi.mouseData = data;
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
-
-void MoveTo(HWND wnd) {
-  RECT r;
-  GetWindowRect(wnd, &r);
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = ((r.left + r.right) / 2) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = ((r.top + r.bottom) / 2) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
+void MoveTo(HWND wnd) { uitest::MoveTo(uitest::CentreOf(wnd)); }
 
 void Click(DWORD down, DWORD up) {
   Mouse(down);

@@ -23,6 +23,10 @@
 namespace {
 
 using namespace lyrane;
+using uitest::Chord;
+using uitest::Key;
+using uitest::Mouse;
+using uitest::MouseAt;
 using uitest::Pump;
 using uitest::PumpUntil;
 
@@ -30,51 +34,14 @@ const char kNoCommand[] = "Choose command type and command from the lists.";
 
 // ---- real input ----
 
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
-
-// Presses the keys in order, then releases them in reverse order.
-void Chord(const std::vector<WORD>& keys) {
-  for (WORD k : keys) Key(k, false);
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) Key(*it, true);
-  Pump(60);
-}
-
-// Every mouse event carries its place: under Wine a button event without one may still be
-// delivered where the pointer was before its last move.
-void Mouse(DWORD flags, POINT screen) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof in);
-  Pump(30);
-}
-
-// Buttons pressed or released where the pointer is.
-void Mouse(DWORD flags) {
-  POINT at;
-  GetCursorPos(&at);
-  Mouse(flags, at);
-}
-
 // A moment after the pointer enters a window, Wine takes the key state from the X server, which
 // knows nothing of keys pressed through SendInput: no key is held across that moment.
 void ClickAt(HWND wnd, POINT client) {
   ClientToScreen(wnd, &client);
-  Mouse(0, client);
+  MouseAt(client, 0);
   Pump(250);
-  Mouse(MOUSEEVENTF_LEFTDOWN, client);
-  Mouse(MOUSEEVENTF_LEFTUP, client);
+  MouseAt(client, MOUSEEVENTF_LEFTDOWN);
+  MouseAt(client, MOUSEEVENTF_LEFTUP);
   Pump(100);
 }
 

@@ -41,6 +41,64 @@ void PressKeys(std::vector<WORD> keys) {
   Pump(150);
 }
 
+void Key(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_RMENU ||
+                        vk == VK_RCONTROL || vk == VK_LWIN || vk == VK_RWIN;
+  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+  SendInput(1, &in, sizeof in);
+  Pump(30);
+}
+
+void Chord(const std::vector<WORD>& keys) {
+  for (WORD k : keys) Key(k, false);
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) Key(*it, true);
+  Pump(60);
+}
+
+void MouseAt(POINT screen, DWORD flags) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+  Pump(30);
+}
+
+void Mouse(DWORD flags, DWORD wheelData) {
+  if (flags & (MOUSEEVENTF_WHEEL | MOUSEEVENTF_HWHEEL)) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    in.mi.mouseData = wheelData;
+    SendInput(1, &in, sizeof in);
+    Pump(30);
+    return;
+  }
+  POINT at;
+  GetCursorPos(&at);
+  MouseAt(at, flags);
+}
+
+void MoveTo(POINT screen) { MouseAt(screen, 0); }
+
+void ClickAt(POINT screen) {
+  MoveTo(screen);
+  MouseAt(screen, MOUSEEVENTF_LEFTDOWN);
+  MouseAt(screen, MOUSEEVENTF_LEFTUP);
+  Pump(100);
+}
+
+POINT CentreOf(HWND wnd) {
+  RECT r;
+  GetWindowRect(wnd, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 bool FocusWindow(HWND top, HWND focus) {
   SetForegroundWindow(top);
   SetActiveWindow(top);

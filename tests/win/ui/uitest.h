@@ -17,6 +17,21 @@ void Pump(DWORD ms);
 
 // Presses and releases the keys through the system's input (modifiers first, released last).
 void PressKeys(std::vector<WORD> keys);
+
+// Real input through SendInput, one event at a time, each followed by a short pump of this
+// thread's messages (so they work from a driving thread as well).
+void Key(WORD vk, bool up);
+// Presses the keys in order, then releases them in reverse order.
+void Chord(const std::vector<WORD>& keys);
+// A mouse event at a screen point. The point goes with every event: under Wine a button event
+// without one may be delivered where the pointer was before its last move.
+void MouseAt(POINT screen, DWORD flags);
+// A button or wheel event where the pointer is now.
+void Mouse(DWORD flags, DWORD wheelData = 0);
+void MoveTo(POINT screen);
+// A left click at a screen point.
+void ClickAt(POINT screen);
+POINT CentreOf(HWND wnd);
 // Brings a window of this process to the front with the keyboard focus on `focus`.
 bool FocusWindow(HWND top, HWND focus);
 
