@@ -1,0 +1,42 @@
+// The tag-reader plug-ins of the plug-in folder: loaded once at start-up, kept while Winamp
+// runs, finalised and unloaded at shut-down.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/lplugin.h"
+#include "trackinfo/pluginreader_win.h"
+
+namespace lyrane {
+
+class PluginManager {
+ public:
+  PluginManager() = default;
+  // Finalize on every plug-in, then every reference released, then the libraries unloaded in
+  // load order: no library goes while a reference into it is held.
+  ~PluginManager();
+  PluginManager(const PluginManager&) = delete;
+  PluginManager& operator=(const PluginManager&) = delete;
+
+  // Loads every "*.dll" of `folder` (ending with a backslash) that exports LoadPlugin and gives
+  // a plug-in AddPlugin accepts; every other library is unloaded again, silently.
+  void LoadPlugins(const std::string& folder);
+  // Accepts a plug-in whose identifier no accepted one has; the list takes a reference of its
+  // own. A plug-in that is no tag reader is accepted too.
+  bool AddPlugin(IPlugin* plugin);
+
+  const std::vector<IPlugin*>& Plugins() const { return plugins_; }
+  // The accepted tag readers, in load order.
+  std::vector<TagReader*> TagReaders() const;
+  const std::vector<std::unique_ptr<PluginTagReader>>& TagReaderList() const { return readers_; }
+
+ private:
+  std::vector<HMODULE> handles_;
+  std::vector<IPlugin*> plugins_;
+  std::vector<std::unique_ptr<PluginTagReader>> readers_;
+};
+
+}  // namespace lyrane
