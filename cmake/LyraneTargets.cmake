@@ -73,8 +73,9 @@ function(lyrane_win_test name)
     string(REPLACE "=" ";" pair "${p}")
     list(GET pair 0 tgt)
     list(GET pair 1 file)
+    get_filename_component(fdir ${dir}/Plugins/${file} DIRECTORY)
     add_custom_command(OUTPUT ${dir}/Plugins/${file}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/Plugins
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${fdir}
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${tgt}> ${dir}/Plugins/${file}
       DEPENDS ${tgt} $<TARGET_FILE:${tgt}>
       VERBATIM)

@@ -14,6 +14,7 @@
 #include "menu/lyranemenu_win.h"
 #include "player/in_plugin_win.h"
 #include "settings/config_win.h"
+#include "trackinfo/plugman_win.h"
 #include "ui/app_win.h"
 #include "ui/hint_win.h"
 
@@ -48,6 +49,7 @@ void AbandonStart() noexcept {
   Step("Abandon.DestroyCommandWnd", [] { DestroyCommandWnd(); });
   Step("Abandon.NoticeHint", [] { NoticeHint.reset(); });
   Step("Abandon.DataModule", [] { dm.reset(); });
+  Step("Abandon.PluginManager", [] { ThePluginManager.reset(); });
   Step("Abandon.Settings", [] {
     TheSettings.reset();
     InPlugins.reset();
@@ -89,6 +91,8 @@ int __cdecl Init() {
     RegisterShellHook();
     dm = std::make_unique<DataModule>();
     NoticeHint = std::make_unique<HintWindow>();
+    ThePluginManager = std::make_unique<PluginManager>();
+    ThePluginManager->LoadPlugins(info().PluginsFolder);
     // Then the track-information window and the plug-in manager with the tag readers.
     result = 0;  // from here on nothing can make start-up fail
     SubclassWinamp();
@@ -121,6 +125,7 @@ void __cdecl Quit() {
   });
   Step("FreeNoticeHint", [] { NoticeHint.reset(); });
   Step("FreeDataModule", [] { dm.reset(); });
+  Step("FreePluginManager", [] { ThePluginManager.reset(); });
   // The window classes of the plug-in's windows go with the library, and so does the handler
   // that logs its faults.
   Step("ShutdownUi", [] { ShutdownUi(); });

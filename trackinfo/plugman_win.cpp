@@ -2,6 +2,8 @@
 
 namespace lyrane {
 
+std::unique_ptr<PluginManager> ThePluginManager;
+
 PluginManager::~PluginManager() {
   for (IPlugin* p : plugins_) p->vtbl->Finalize(p);
   readers_.clear();

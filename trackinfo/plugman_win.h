@@ -39,4 +39,8 @@ class PluginManager {
   std::vector<std::unique_ptr<PluginTagReader>> readers_;
 };
 
+// The plug-in's one manager: made and loaded by start-up, freed last by shut-down; null before
+// and after.
+extern std::unique_ptr<PluginManager> ThePluginManager;
+
 }  // namespace lyrane

@@ -33,8 +33,14 @@ TEST_F(Lifecycle, InitCreatesHiddenCommandWindowAndQuitDestroysIt) {
   GetWindowThreadProcessId(cmd, &pid);
   EXPECT_EQ(pid, GetCurrentProcessId());
 
+  // The tag readers of Plugins\Lyrane\Plug-ins\ are loaded at start-up and unloaded by quit.
+  EXPECT_NE(GetModuleHandleA("vorbinfo.dll"), nullptr);
+  EXPECT_NE(GetModuleHandleA("id3info.dll"), nullptr);
+
   sim.QuitPlugins();
   EXPECT_FALSE(IsWindow(cmd));
+  EXPECT_EQ(GetModuleHandleA("vorbinfo.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleA("id3info.dll"), nullptr);
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
