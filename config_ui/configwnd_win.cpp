@@ -161,9 +161,7 @@ ListView& ConfigWnd::list() const { return form_.Get<ListView>("lvCommandList");
 void ConfigWnd::Build() {
   form_.Create(nullptr);
   ListView& lv = list();
-  lv.SetColumnWidth(0, settings_.CfgWndCol1Width);
-  lv.SetColumnWidth(1, settings_.CfgWndCol2Width);
-  lv.SetColumnWidth(2, settings_.CfgWndCol3Width);
+  ShowSettingsTexts();
   lv.BeginUpdate();
   for (int i = 0; i < working_.Count(); ++i) AppendRow(working_[i]);
   lv.EndUpdate();
@@ -186,13 +184,10 @@ void ConfigWnd::Build() {
   blend.SetPageSize(20);
   blend.SetFrequency(20);
   blend.onChange = [](Control& c) { c.SetHint(BlendHint(static_cast<TrackBar&>(c).Position())); };
-  blend.SetPosition(settings_.tiOptions.AlphaBlend);
-  if (blend.Position() != 255) blend.SetHint(BlendHint(blend.Position()));
+  blend.SetPosition(settings_.tiOptions.AlphaBlend);  // the hint follows
   form_.Get<SpinEdit>("setiDelay").SetValue(settings_.tiOptions.Delay);
   for (const RadioChoice& r : kPowerRadios)
     if (settings_.PowerAction == r.action) form_.Get<RadioButton>(r.control).SetChecked(true);
-
-  form_.SetCaption(info().ProductTitle + ": " + Tr(kContext, "Config dialog"));
 
   // The handlers.
   lv.onSelectItem = [this](ListView&, int, bool) { SelectionChanged(); };
@@ -235,36 +230,37 @@ void ConfigWnd::Build() {
   };
 }
 
-void ConfigWnd::Retranslate() {
-  form_.Retranslate();
+void ConfigWnd::ShowSettingsTexts() {
   form_.SetCaption(info().ProductTitle + ": " + Tr(kContext, "Config dialog"));
   list().SetColumnWidth(0, settings_.CfgWndCol1Width);
   list().SetColumnWidth(1, settings_.CfgWndCol2Width);
   list().SetColumnWidth(2, settings_.CfgWndCol3Width);
 }
 
-void ConfigWnd::ShowRow(int row) {
-  const HotkeyInfo& b = working_[row];
-  ListView& lv = list();
-  lv.SetCell(row, 0, CommandName(static_cast<int>(b.Command())));
-  lv.SetCell(row, 1, ShortcutText(b.GetSignature()));
-  lv.SetCell(row, 2, b.GetProps());
+void ConfigWnd::Retranslate() {
+  form_.Retranslate();
+  ShowSettingsTexts();
 }
 
-void ConfigWnd::AppendRow(const HotkeyInfo& binding) {
+void ConfigWnd::ShowRow(int row, const HotkeyInfo& binding) {
   ListView& lv = list();
-  const int row = lv.Add(CommandName(static_cast<int>(binding.Command())));
+  lv.SetCell(row, 0, CommandName(static_cast<int>(binding.Command())));
   lv.SetCell(row, 1, ShortcutText(binding.GetSignature()));
   lv.SetCell(row, 2, binding.GetProps());
 }
 
+void ConfigWnd::AppendRow(const HotkeyInfo& binding) { ShowRow(list().Add(""), binding); }
+
+int ConfigWnd::SingleSelectedRow() const {
+  const int row = list().ItemIndex();
+  return list().SelCount() == 1 && row < working_.Count() ? row : -1;
+}
+
 void ConfigWnd::SelectionChanged() {
   if (selectionSuspended_) return;
-  ListView& lv = list();
-  const int count = lv.SelCount();
-  const int row = lv.ItemIndex();
-  form_.action("aDelete").SetEnabled(count > 0);
-  if (count != 1 || row < 0 || row >= working_.Count()) {
+  form_.action("aDelete").SetEnabled(list().SelCount() > 0);
+  const int row = SingleSelectedRow();
+  if (row < 0) {
     form_.action("aChange").SetEnabled(false);
     form_.action("aAdditional").SetEnabled(false);
     box().SetEnabled(false);
@@ -276,8 +272,8 @@ void ConfigWnd::SelectionChanged() {
   BoxChanged();  // also when the text shown stayed the same
 }
 
-void ConfigWnd::BuildScratch() {
-  const HotkeyInfo& selected = working_[list().ItemIndex()];
+void ConfigWnd::BuildScratch(int row) {
+  const HotkeyInfo& selected = working_[row];
   scratch_.SetCommand(selected.Command());
   scratch_.SetProps(selected.GetProps());
   scratch_.SetKeySet(box().CapturedKeys());
@@ -285,29 +281,25 @@ void ConfigWnd::BuildScratch() {
 }
 
 void ConfigWnd::BoxChanged() {
-  const int row = list().ItemIndex();
-  if (list().SelCount() != 1 || row < 0 || row >= working_.Count()) {
-    form_.action("aChange").SetEnabled(false);
-    return;
-  }
-  BuildScratch();
-  form_.action("aChange").SetEnabled(scratch_.HasShortcut() && working_.IsUnique(scratch_));
+  const int row = SingleSelectedRow();
+  if (row >= 0) BuildScratch(row);
+  form_.action("aChange").SetEnabled(row >= 0 && scratch_.HasShortcut() && working_.IsUnique(scratch_));
 }
 
 void ConfigWnd::Change() {
-  const int row = list().ItemIndex();
-  if (row < 0 || row >= working_.Count()) return;
-  BuildScratch();
+  const int row = SingleSelectedRow();
+  if (row < 0) return;
+  BuildScratch(row);
   working_[row].Assign(scratch_);
-  ShowRow(row);
+  ShowRow(row, working_[row]);
   form_.action("aChange").SetEnabled(false);
 }
 
 void ConfigWnd::Additional() {
-  const int row = list().ItemIndex();
-  if (row < 0 || row >= working_.Count()) return;
+  const int row = SingleSelectedRow();
+  if (row < 0) return;
   ChooseArgument(form_.hwnd(), working_[row]);
-  ShowRow(row);
+  ShowRow(row, working_[row]);
 }
 
 namespace {
@@ -421,15 +413,13 @@ void ShowConfigWnd() {
       }
     } restore{settings, wasEnabled};
     ConfigWnd wnd(*settings);
-    current = &wnd;
+    current = &wnd;  // until it is destroyed
     const ModalResult result = wnd.form().ShowModal();
-    current = nullptr;
     // The checker's snapshot must hold the new list before it matches again: it answers with an
     // index into the list, and the command of that index is run.
     if (result == mrOk && TheSettings.get() == settings && TheConfigHooks().publishBindings)
       TheConfigHooks().publishBindings(settings->Hotkeys);
   } catch (...) {
-    current = nullptr;
     ReportCurrentException("ShowConfigWnd");
   }
 }

@@ -51,11 +51,14 @@ class ConfigWnd {
 
  private:
   void Build();
-  void ShowRow(int row);
+  void ShowSettingsTexts();  // the caption and the column widths of the settings
+  void ShowRow(int row, const HotkeyInfo& binding);
   void AppendRow(const HotkeyInfo& binding);
+  // The row (and binding) selected when exactly one is, else -1.
+  int SingleSelectedRow() const;
   void SelectionChanged();
   void BoxChanged();
-  void BuildScratch();
+  void BuildScratch(int row);
   void Change();
   void Additional();
   void DeleteSelected();

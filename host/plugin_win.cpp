@@ -91,9 +91,9 @@ int __cdecl Init() {
     RegisterShellHook();
     dm = std::make_unique<DataModule>();
     NoticeHint = std::make_unique<HintWindow>();
+    // The track-information window comes here, before the plug-in manager.
     ThePluginManager = std::make_unique<PluginManager>();
     ThePluginManager->LoadPlugins(info().PluginsFolder);
-    // Then the track-information window and the plug-in manager with the tag readers.
     result = 0;  // from here on nothing can make start-up fail
     SubclassWinamp();
     LYRANE_FAULT_POINT("Init.Started");

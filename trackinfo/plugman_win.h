@@ -31,7 +31,6 @@ class PluginManager {
   const std::vector<IPlugin*>& Plugins() const { return plugins_; }
   // The accepted tag readers, in load order.
   std::vector<TagReader*> TagReaders() const;
-  const std::vector<std::unique_ptr<PluginTagReader>>& TagReaderList() const { return readers_; }
 
  private:
   std::vector<HMODULE> handles_;
