@@ -1,0 +1,69 @@
+// The look of the track information bar: a left end, a middle tile and a right end (the left
+// end mirrored), each 25 x 14 pixels, the text font and colour, and the key colour of the text
+// layer. They come from the playlist-editor pieces of Winamp's current skin, or from the
+// built-in "TI_LEFT"/"TI_TILE" bitmaps of the plug-in's resources when the skin has none.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "settings/config.h"
+
+namespace lyrane {
+
+class TrackInfoLook {
+ public:
+  static constexpr int kPieceWidth = 25;
+  static constexpr int kPieceHeight = 14;
+
+  // Holds the built-in look of `resources` (the module with "TI_LEFT" and "TI_TILE"); no
+  // colours yet until LoadDefaultSkin runs.
+  explicit TrackInfoLook(HMODULE resources);
+  ~TrackInfoLook();
+  TrackInfoLook(const TrackInfoLook&) = delete;
+  TrackInfoLook& operator=(const TrackInfoLook&) = delete;
+
+  // The built-in look: pieces from the resources, font `FontName` at 7 points, text colour
+  // `FontColor` when it is 7 characters long (else green), key colour black. An error is shown
+  // under "TfrmTrackInfo.LoadDefaultSkin" and ends the routine; what was set before it stays.
+  void LoadDefaultSkin(const TrackInfoOptions& options);
+
+  // Brings the look up to date with the skin folder `skinDir` (GetSkinName's text; empty for
+  // Winamp's base skin). An unchanged folder whose "pledit.bmp" has the recorded last-write
+  // time is not read again. Errors are shown under "TfrmTrackInfo.LoadSkin"; a bad skin file
+  // keeps what the reload had set so far.
+  void LoadSkin(const std::string& skinDir, const TrackInfoOptions& options);
+
+  // 25 x 14 device-independent bitmaps, owned by the look.
+  HBITMAP Left() const { return left_; }
+  HBITMAP Tile() const { return tile_; }
+  HBITMAP Right() const { return right_; }
+  // A pattern brush of the tile, owned by the look; it follows every reload.
+  HBRUSH TileBrush() const { return tileBrush_; }
+  HFONT Font() const { return font_; }
+  COLORREF FontColor() const { return fontColor_; }
+  COLORREF KeyColor() const { return keyColor_; }
+
+  // Skin files the look has opened so far (each open of "pledit.bmp", "pledit.txt" and
+  // "text.bmp" counts once): shows whether a show read the skin again.
+  int FileOpens() const { return fileOpens_; }
+  const std::string& LastSkinDir() const { return lastSkinDir_; }
+
+ private:
+  HMODULE resources_;
+  HBITMAP left_ = nullptr, tile_ = nullptr, right_ = nullptr;
+  HBRUSH tileBrush_ = nullptr;
+  HFONT font_ = nullptr;
+  COLORREF fontColor_ = RGB(0, 255, 0);
+  COLORREF keyColor_ = RGB(0, 0, 0);
+  std::string lastSkinDir_;
+  FILETIME skinTime_ = {};
+  bool hasSkinTime_ = false;
+  int fileOpens_ = 0;
+};
+
+// "#RRGGBB" as a colour: characters 2 to 7 read as hexadecimal (the first is not examined).
+// False, and `colour` untouched, for a text shorter than 7 characters or a non-hex digit.
+bool ColorFromText(const std::string& text, COLORREF& colour);
+
+}  // namespace lyrane
