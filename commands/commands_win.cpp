@@ -10,6 +10,7 @@
 #include "player/winampapi_win.h"
 #include "settings/config.h"
 #include "settings/config_win.h"
+#include "trackinfo/trackinfowin_win.h"
 
 namespace lyrane {
 
@@ -142,11 +143,18 @@ void Command_HotFolder(const std::string& folder) {
   }
 }
 
-// The power-control items, the track-information window and the jump-to-file dialog belong to
-// subsystems of their own; until those are in, these commands have nothing to act on.
+// The power-control items and the jump-to-file dialog belong to subsystems of their own; until
+// those are in, these commands have nothing to act on.
 void Command_Timer() {}
 void Command_OnStop() {}
-void Command_TrackInfo() {}
+
+void Command_TrackInfo() {
+  if (!frmTrackInfo) return;
+  if (frmTrackInfo->Visible())
+    frmTrackInfo->Close();
+  else
+    frmTrackInfo->ShowNoActivate();
+}
 void ShowJumpToFileWnd(HWND) {}
 
 void Command_FileInfo() {

@@ -4,6 +4,7 @@
 #include "base/exclog_win.h"
 #include "base/faultpoint.h"
 #include "base/info_win.h"
+#include "commands/commands_win.h"
 #include "commands/myplaylist_win.h"
 #include "config_ui/configwnd_win.h"
 #include "host/checker_win.h"
@@ -15,6 +16,7 @@
 #include "player/in_plugin_win.h"
 #include "settings/config_win.h"
 #include "trackinfo/plugman_win.h"
+#include "trackinfo/trackinfowin_win.h"
 #include "ui/app_win.h"
 #include "ui/hint_win.h"
 
@@ -47,6 +49,7 @@ void Step(const char* name, F&& step) noexcept {
 void AbandonStart() noexcept {
   Step("Abandon.StopChecker", [] { StopChecker(); });
   Step("Abandon.DestroyCommandWnd", [] { DestroyCommandWnd(); });
+  Step("Abandon.TrackInfo", [] { frmTrackInfo.reset(); });
   Step("Abandon.NoticeHint", [] { NoticeHint.reset(); });
   Step("Abandon.DataModule", [] { dm.reset(); });
   Step("Abandon.PluginManager", [] { ThePluginManager.reset(); });
@@ -88,10 +91,24 @@ int __cdecl Init() {
     StartChecker();
     // The configuration dialog hands its new bindings to the checker before matching resumes.
     TheConfigHooks().publishBindings = PublishBindings;
+    // The track information bar lies below the commands and the subclass: they reach it here.
+    TheTrackInfoHooks().showWinamp = Command_Show;
+    TheConfigHooks().setTrackInfoAutoPopup = [](bool on) {
+      if (frmTrackInfo) frmTrackInfo->SetAutoPopup(on);
+    };
+    TheConfigHooks().setTrackInfoOpacity = [](int alpha) {
+      if (frmTrackInfo) frmTrackInfo->SetOpacity(alpha);
+    };
+    SkinRefreshedHook = [] {
+      if (frmTrackInfo) frmTrackInfo->LoadSkin();
+    };
+    SkinSetHook = [] {
+      if (frmTrackInfo) frmTrackInfo->Update();
+    };
     RegisterShellHook();
     dm = std::make_unique<DataModule>();
     NoticeHint = std::make_unique<HintWindow>();
-    // The track-information window comes here, before the plug-in manager.
+    frmTrackInfo = std::make_unique<TrackInfoWnd>(*TheSettings, ThisModule());
     ThePluginManager = std::make_unique<PluginManager>();
     ThePluginManager->LoadPlugins(info().PluginsFolder);
     result = 0;  // from here on nothing can make start-up fail
@@ -119,6 +136,7 @@ void __cdecl Quit() {
   Step("DestroyCommandWnd", [] { DestroyCommandWnd(); });
   // The track-information window goes first, then the settings (with the input plug-ins they
   // own), the notice hint, the data module and the plug-in manager.
+  Step("FreeTrackInfo", [] { frmTrackInfo.reset(); });
   Step("FreeSettings", [] {
     TheSettings.reset();
     InPlugins.reset();

@@ -129,6 +129,7 @@ void Form::Create(HWND owner) {
     case BorderStyle::None: break;
   }
   if (decl_.stayOnTop) ex |= WS_EX_TOPMOST;
+  ex |= decl_.exStyle;
   RECT r = {0, 0, decl_.clientWidth, decl_.clientHeight};
   AdjustWindowRectEx(&r, style, FALSE, ex);
   HWND wnd = CreateWindowExA(ex, kFormClass, Tr(name_, caption_).c_str(), style, decl_.left, decl_.top,
@@ -456,6 +457,7 @@ bool Form::PreTranslate(MSG& msg) {
   // IsDialogMessage would take Alt+letter as a button's mnemonic even from a control that wants
   // all keys; a shortcut box must see them.
   if (Control* c = FindByWindow(msg.hwnd); c && c->KeepsEveryKey()) return false;
+  if (!decl_.dialogKeys) return false;
   return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 

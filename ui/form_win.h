@@ -33,6 +33,10 @@ struct FormDecl {
   bool stayOnTop = false;
   int left = 0, top = 0;              // for FormPosition::Designed
   int minWidth = 0, minHeight = 0;    // outer size limits of a sizeable form
+  DWORD exStyle = 0;                  // extended window styles added to the border's own
+  // Tab, the arrows, Enter and Escape work the controls as in a dialog. A form that passes its
+  // keys on (the track information bar hands them to Winamp) switches this off.
+  bool dialogKeys = true;
 };
 
 class Form {

@@ -1,0 +1,416 @@
+// The track information bar of the plug-in running in the Winamp stand-in: the auto popup, the
+// auto-hide delay, the keys and the mouse on the bar, its size and place, and the tag tooltip.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/config_win.h"
+#include "testhost/boxwatch.h"
+#include "testhost/winampsim.h"
+#include "tests/win/ui/uitest.h"
+
+namespace {
+
+using namespace lyrane;
+
+struct FindBarArgs {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindBarProc(HWND wnd, LPARAM lParam) {
+  auto* args = reinterpret_cast<FindBarArgs*>(lParam);
+  char cls[64] = {};
+  GetClassNameA(wnd, cls, sizeof cls);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  RECT r;
+  GetWindowRect(wnd, &r);
+  if (pid == GetCurrentProcessId() && std::string(cls) == "LyraneForm" &&
+      (GetWindowLongPtrA(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && r.bottom - r.top == 14) {
+    args->found = wnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The bar is the plug-in's one caption-less 14-pixel tool window.
+HWND FindBar() {
+  FindBarArgs args;
+  EnumWindows(FindBarProc, reinterpret_cast<LPARAM>(&args));
+  return args.found;
+}
+
+int Opacity(HWND wnd) {
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (!GetLayeredWindowAttributes(wnd, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+  return alpha;
+}
+
+RECT BoundsOf(HWND wnd) {
+  RECT r;
+  GetWindowRect(wnd, &r);
+  return r;
+}
+
+std::string MediaFile(const char* name) { return std::string("Z:") + LYRANE_TAG_MEDIA_DIR + "/" + name; }
+
+class TrackInfoBar : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearSettings(); }
+  void TearDown() override {
+    sim.QuitPlugins();
+    ClearSettings();
+  }
+  static void ClearSettings() {
+    const auto places = SettingsPlaces::OfThisModule();
+    DeleteFileA((places.userFolder + "\\config." + places.suffix).c_str());
+    DeleteFileA((places.userFolder + "\\hotkeys." + places.suffix).c_str());
+  }
+  // Starts the plug-in with these bar options. My Playlist is off, so that the stand-in's playlist
+  // stays as the test made it.
+  HWND Start(const std::function<void(Settings&)>& options) {
+    auto s = CreateSettings();
+    s->myPlaylistOptions.Enabled = false;
+    options(*s);
+    SaveSettings(*s, nullptr);
+    EXPECT_EQ(sim.LoadPlugins(), 1);
+    HWND bar = FindBar();
+    EXPECT_NE(bar, nullptr);
+    return bar;
+  }
+  std::unique_ptr<Settings> SavedSettings() {
+    auto s = CreateSettings();
+    EXPECT_TRUE(LoadSettings(s));
+    return s;
+  }
+  void Play(WPARAM button) { SendMessageA(sim.main(), WM_COMMAND, button, 0); }
+  testhost::WinampSim sim;
+};
+
+TEST_F(TrackInfoBar, PopsUpOnPlayAndPauseButNotOnStop) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  sim.AddFile("C:\\Music\\two.mp3");
+  HWND bar = Start([](Settings& s) { s.tiOptions.Delay = 0; });
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(IsWindowVisible(bar)) << "created hidden";
+  // Stopped: the current file is taken note of, and nothing shows.
+  testhost::WinampSim::Pump(700);
+  EXPECT_FALSE(IsWindowVisible(bar));
+
+  Play(winamp::WINAMP_BUTTON2);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000)) << "playback started";
+  EXPECT_EQ(GetForegroundWindow() == bar, false) << "shown without taking the focus";
+  SendMessageA(bar, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(bar));
+
+  Play(winamp::WINAMP_BUTTON3);  // pause
+  EXPECT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000)) << "paused";
+  SendMessageA(bar, WM_CLOSE, 0, 0);
+
+  Play(winamp::WINAMP_BUTTON4);  // stop
+  testhost::WinampSim::Pump(1000);
+  EXPECT_FALSE(IsWindowVisible(bar)) << "stopping shows nothing";
+
+  // A new entry while stopped shows nothing either; while playing it does.
+  Play(winamp::WINAMP_BUTTON5);
+  testhost::WinampSim::Pump(1000);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  Play(winamp::WINAMP_BUTTON2);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+}
+
+TEST_F(TrackInfoBar, AutoPopupOffShowsNothing) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  HWND bar = Start([](Settings& s) { s.tiOptions.AutoPopup = false; });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  testhost::WinampSim::Pump(1000);
+  EXPECT_FALSE(IsWindowVisible(bar));
+}
+
+TEST_F(TrackInfoBar, TheDelayHidesTheBarAndZeroKeepsIt) {
+  for (int delay : {1, 0}) {
+    SCOPED_TRACE(delay);
+    sim.playlist.clear();
+    sim.AddFile("C:\\Music\\one.mp3");
+    sim.state = 0;
+    HWND bar = Start([delay](Settings& s) { s.tiOptions.Delay = delay; });
+    ASSERT_NE(bar, nullptr);
+    testhost::WinampSim::Pump(400);
+    Play(winamp::WINAMP_BUTTON2);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+    testhost::WinampSim::Pump(2500);
+    EXPECT_EQ(IsWindowVisible(bar) != FALSE, delay == 0);
+    sim.QuitPlugins();
+  }
+}
+
+TEST_F(TrackInfoBar, ShowsTheTitleAndTimeOfTheCurrentEntry) {
+  sim.AddFile("C:\\Music\\one.mp3", 245);
+  sim.playlist[0].title = "Artist - Song";
+  HWND bar = Start([](Settings& s) { s.tiOptions.Delay = 0; });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  // The stand-in draws nothing behind the bar: its pixels show the text was composed in green
+  // over the built-in look's black inside.
+  testhost::WinampSim::Pump(700);
+  HDC dc = GetDC(bar);
+  int green = 0;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 3; y < 12; ++y)
+      if (GetPixel(dc, x, y) == RGB(0, 255, 0)) ++green;
+  ReleaseDC(bar, dc);
+  EXPECT_GT(green, 20) << "no text drawn";
+}
+
+TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.AlphaBlend = 255;
+    s.tiOptions.SmartBlending = false;
+  });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  EXPECT_EQ(Opacity(bar), 255);
+  uitest::ClickAt(uitest::CentreOf(bar));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == bar; }, 2000));
+  uitest::Pump(300);
+
+  std::vector<int> seen;
+  for (int i = 0; i < 23; ++i) {
+    uitest::PressKeys({VK_SUBTRACT});
+    uitest::Pump(60);
+    seen.push_back(Opacity(bar));
+  }
+  std::vector<int> expected;
+  for (int a = 245; a >= 55; a -= 10) expected.push_back(a);
+  expected.insert(expected.end(), {50, 50, 50});
+  EXPECT_EQ(seen, expected);
+
+  uitest::PressKeys({VK_ADD});
+  uitest::Pump(60);
+  EXPECT_EQ(Opacity(bar), 60);
+  sim.QuitPlugins();
+  EXPECT_EQ(SavedSettings()->tiOptions.AlphaBlend, 60);
+}
+
+TEST_F(TrackInfoBar, ArrowKeysOnTheFocusedBarReachWinamp) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  HWND bar = Start([](Settings& s) { s.tiOptions.Delay = 0; });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  uitest::ClickAt(uitest::CentreOf(bar));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == bar; }, 2000));
+  uitest::Pump(300);
+  sim.ClearRecord();
+  for (WORD vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_RETURN}) uitest::PressKeys({vk});
+  uitest::Pump(300);
+  std::vector<WPARAM> keys;
+  for (const auto& r : sim.ReceivedOf(WM_KEYDOWN, sim.main())) keys.push_back(r.wParam);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_RETURN}));
+  EXPECT_TRUE(IsWindowVisible(bar));
+}
+
+TEST_F(TrackInfoBar, NeverNarrowerThanTheMinimumNorOfAnotherHeight) {
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Width = 120;  // a stored width below the minimum is raised too
+    s.tiOptions.X = 40;
+    s.tiOptions.Y = 30;
+  });
+  ASSERT_NE(bar, nullptr);
+  RECT r = BoundsOf(bar);
+  EXPECT_EQ(r.right - r.left, 275);
+  SetWindowPos(bar, nullptr, 0, 0, 200, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  r = BoundsOf(bar);
+  EXPECT_EQ(r.right - r.left, 275);
+  EXPECT_EQ(r.bottom - r.top, 14);
+  SetWindowPos(bar, nullptr, 0, 0, 330, 14, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(BoundsOf(bar).right - BoundsOf(bar).left, 330);
+  // The ends of the bar are its sizing grips, its middle drags it.
+  POINT edge = {BoundsOf(bar).right - 1, BoundsOf(bar).top + 7};
+  EXPECT_EQ(SendMessageA(bar, WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTRIGHT);
+  EXPECT_EQ(SendMessageA(bar, WM_NCHITTEST, 0, MAKELPARAM(BoundsOf(bar).left + 1, edge.y)), HTLEFT);
+  EXPECT_EQ(SendMessageA(bar, WM_NCHITTEST, 0, MAKELPARAM(BoundsOf(bar).left + 100, edge.y)), HTCLIENT);
+  sim.QuitPlugins();
+  EXPECT_EQ(SavedSettings()->tiOptions.Width, 330);
+}
+
+TEST_F(TrackInfoBar, APositionOffTheScreenComesBackAtZeroAndIsKeptAtQuitWhileShown) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.X = 100;
+    s.tiOptions.Y = 200;
+  });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  EXPECT_EQ(BoundsOf(bar).left, 100);
+  EXPECT_EQ(BoundsOf(bar).top, 200);
+  // Dragged half off the screen, and Winamp closed with the bar still showing.
+  SetWindowPos(bar, nullptr, -40, -5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  sim.QuitPlugins();
+  auto saved = SavedSettings();
+  EXPECT_EQ(saved->tiOptions.X, -40);
+  EXPECT_EQ(saved->tiOptions.Y, -5);
+
+  // The next show brings it back at 0 on both axes.
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  bar = FindBar();
+  ASSERT_NE(bar, nullptr);
+  sim.state = 0;
+  Play(winamp::WINAMP_BUTTON4);
+  testhost::WinampSim::Pump(400);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  EXPECT_EQ(BoundsOf(bar).left, 0);
+  EXPECT_EQ(BoundsOf(bar).top, 0);
+}
+
+TEST_F(TrackInfoBar, ADragMovesTheBarAndSnapsItToTheScreenEdge) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.X = 300;
+    s.tiOptions.Y = 300;
+  });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  POINT grab = {400, 307};
+  uitest::MouseAt(grab, MOUSEEVENTF_MOVE);
+  uitest::Pump(100);
+  uitest::MouseAt(grab, MOUSEEVENTF_LEFTDOWN);
+  uitest::Pump(100);
+  for (int step = 1; step <= 5; ++step) {
+    uitest::MouseAt({grab.x - 20 * step, grab.y + 20 * step}, MOUSEEVENTF_MOVE);
+    uitest::Pump(50);
+  }
+  uitest::MouseAt({grab.x - 100, grab.y + 100}, MOUSEEVENTF_LEFTUP);
+  uitest::Pump(200);
+  EXPECT_EQ(BoundsOf(bar).left, 200);
+  EXPECT_EQ(BoundsOf(bar).top, 400);
+
+  // Within 5 pixels of the left edge of the work area it sticks to it.
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  POINT from = {BoundsOf(bar).left + 100, BoundsOf(bar).top + 7};
+  uitest::MouseAt(from, MOUSEEVENTF_LEFTDOWN);
+  uitest::Pump(100);
+  uitest::MouseAt({from.x - (200 - work.left) + 4, from.y}, MOUSEEVENTF_MOVE);
+  uitest::Pump(100);
+  uitest::MouseAt({from.x - (200 - work.left) + 4, from.y}, MOUSEEVENTF_LEFTUP);
+  uitest::Pump(200);
+  EXPECT_EQ(BoundsOf(bar).left, work.left);
+}
+
+TEST_F(TrackInfoBar, RightClickOpensWinampsMenuAndDoubleClickBringsWinampBack) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.X = 300;
+    s.tiOptions.Y = 300;
+  });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  sim.ClearRecord();
+  // Winamp answers the right button with its menu, a modal loop: a second thread closes it.
+  std::thread closer([] {
+    Sleep(1200);
+    uitest::PressKeys({VK_ESCAPE});
+    Sleep(200);
+    uitest::PressKeys({VK_ESCAPE});
+  });
+  POINT p = {350, 305};
+  uitest::MouseAt(p, MOUSEEVENTF_MOVE);
+  uitest::Pump(100);
+  uitest::MouseAt(p, MOUSEEVENTF_RIGHTDOWN);
+  uitest::MouseAt(p, MOUSEEVENTF_RIGHTUP);
+  uitest::Pump(1800);
+  closer.join();
+  auto ups = sim.ReceivedOf(WM_RBUTTONUP, sim.main());
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0].wParam, 0u);
+  EXPECT_EQ(LOWORD(ups[0].lParam), 50) << "x in the bar's client coordinates";
+  EXPECT_EQ(HIWORD(ups[0].lParam), 5);
+
+  ShowWindow(sim.main(), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(sim.main()));
+  uitest::MouseAt(p, MOUSEEVENTF_LEFTDOWN);
+  uitest::MouseAt(p, MOUSEEVENTF_LEFTUP);
+  uitest::MouseAt(p, MOUSEEVENTF_LEFTDOWN);
+  uitest::MouseAt(p, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !IsIconic(sim.main()); }, 2000));
+}
+
+// With the Alt-key option on, moving without Alt shows nothing; with it off the tags show. (Alt
+// held while moving is not driven here: Wine takes the key state afresh from the X server, which
+// never saw an injected key, so the thread soon sees Alt up again.)
+TEST_F(TrackInfoBar, TheTooltipShowsTheTagsOfTheCurrentFileUnlessAltIsRequired) {
+  // The hint window is made when a tooltip first shows, and keeps its last text.
+  auto hint = [] { return FindWindowA("LyraneHint", nullptr); };
+  for (bool useAlt : {true, false}) {
+    SCOPED_TRACE(useAlt);
+    HWND bar = Start([useAlt](Settings& s) {
+      s.tiOptions.Delay = 0;
+      s.tiOptions.X = 300;
+      s.tiOptions.Y = 300;
+      s.UseAltKey = useAlt;
+    });
+    ASSERT_NE(bar, nullptr);
+    sim.playlist.clear();
+    sim.AddFile(MediaFile("both.mp3"));
+    Play(winamp::WINAMP_BUTTON2);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+    uitest::MouseAt({330, 306}, MOUSEEVENTF_MOVE);
+    uitest::Pump(100);
+    uitest::MouseAt({340, 307}, MOUSEEVENTF_MOVE);
+    bool shown = uitest::PumpUntil([&] { return hint() && IsWindowVisible(hint()); }, 1500);
+    if (useAlt) {
+      EXPECT_FALSE(shown);
+      EXPECT_EQ(hint(), nullptr);
+    } else {
+      ASSERT_TRUE(shown);
+      std::string text = uitest::TextOf(hint());
+      EXPECT_EQ(text, "File name: both.mp3\r\nTitle: V2 Title\r\nArtist: V2 Artist\r\nAlbum: Both Album\r\n"
+                      "Year: 1995\r\nTrack number: 07");
+      // Its top-left corner lies 20 pixels below the pointer.
+      RECT r;
+      GetWindowRect(hint(), &r);
+      EXPECT_EQ(r.top, 327);
+    }
+    sim.QuitPlugins();
+    uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
+  }
+}
+
+TEST_F(TrackInfoBar, BadLookSettingsNeverKeepTheBarFromShowing) {
+  testhost::BoxWatcher boxes;
+  sim.AddFile("C:\\Music\\one.mp3");
+  sim.skinName = "NoSuchSkin";  // a skin folder that does not exist
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.FontColor = "#GG0000";
+  });
+  ASSERT_NE(bar, nullptr);
+  Play(winamp::WINAMP_BUTTON2);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
+  testhost::WinampSim::Pump(600);
+  bool reported = false;
+  for (const auto& b : boxes.boxes())
+    if (b.caption.find("TfrmTrackInfo.LoadDefaultSkin") != std::string::npos) reported = true;
+  EXPECT_TRUE(reported) << boxes.Describe();
+}
+
+}  // namespace
