@@ -367,6 +367,7 @@ bool TrackInfoWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       if (dragButton_ && msg == dragButton_ + 1) {
+        DragTo();  // the pointer may have moved with the release
         dragButton_ = 0;
         ReleaseCapture();
       }

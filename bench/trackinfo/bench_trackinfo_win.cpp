@@ -1,0 +1,133 @@
+// bench_trackinfo: the cost of the track information bar while it shows. A refresh tick asks the
+// player for the current entry, its title, length and position (synchronous messages to the
+// Winamp stand-in's window on the same thread, as in Winamp), composes the bar off-screen and
+// copies it to the window once. A tooltip build asks every tag reader that handles the file
+// (the shipped readers, loaded from Plug-ins\ beside the program) for its tags. For scale, the
+// player queries alone are timed too.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/codepage_win.h"
+#include "player/winampapi_win.h"
+#include "settings/config.h"
+#include "testhost/winampsim.h"
+#include "trackinfo/plugman_win.h"
+#include "trackinfo/tagtext.h"
+#include "trackinfo/trackinfowin_win.h"
+
+namespace {
+
+using namespace lyrane;
+
+double gTicksPerUs = 1;
+
+long long Now() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return t.QuadPart;
+}
+
+struct Stats {
+  double median, p90, min, max;
+};
+
+Stats Summarise(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[v.size() * 9 / 10], v.front(), v.back()};
+}
+
+void Print(const char* name, const Stats& s) {
+  std::printf("%-22s median %9.1f us   p90 %9.1f us   min %9.1f us   max %9.1f us\n", name, s.median, s.p90, s.min,
+              s.max);
+}
+
+template <class F>
+std::vector<double> Time(int runs, int warmup, F&& f) {
+  std::vector<double> out;
+  for (int i = 0; i < warmup + runs; ++i) {
+    long long start = Now();
+    f();
+    double us = static_cast<double>(Now() - start) / gTicksPerUs;
+    if (i >= warmup) out.push_back(us);
+  }
+  return out;
+}
+
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  return p.substr(0, p.find_last_of('\\') + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 500, warmup = 20;
+  std::string file;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--warmup") warmup = std::max(0, std::atoi(argv[i + 1]));
+    else if (a == "--file") file = argv[i + 1];
+  }
+  if (file.empty()) {
+    std::fprintf(stderr, "usage: bench_trackinfo --file <tagged media file> [--runs N] [--warmup N]\n");
+    return 2;
+  }
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  gTicksPerUs = static_cast<double>(f.QuadPart) / 1e6;
+
+  testhost::WinampSim sim;
+  WinampWnd = sim.main();
+  sim.AddFile(file, 245);
+  sim.playlist[0].title = "Some Artist - A Rather Long Song Title That Will Be Clipped By The Time";
+  sim.state = 1;
+  sim.positionMs = 83500;
+
+  ThePluginManager = std::make_unique<PluginManager>();
+  ThePluginManager->LoadPlugins(ProgramFolder() + "Plug-ins\\");
+  const auto readers = ThePluginManager->TagReaders();
+
+  Settings settings;
+  settings.tiOptions.Delay = 0;
+  settings.tiOptions.AutoPopup = false;
+  settings.tiOptions.X = 100;
+  settings.tiOptions.Y = 100;
+  settings.tiOptions.Width = 400;
+  auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr));
+  bar->ShowNoActivate();
+  testhost::WinampSim::Pump(200);
+
+  const std::string text = BuildTagText(file, readers, AnsiCodePage());
+  std::printf("readers: %zu   tooltip: %zu characters, %d lines   title shown: \"%s\"\n", readers.size(), text.size(),
+              static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1, bar->title().c_str());
+  if (readers.empty() || text.find("Title: ") == std::string::npos) {
+    std::fprintf(stderr, "the readers gave no tags for %s\n", file.c_str());
+    return 1;
+  }
+
+  Print("player queries", Summarise(Time(runs, warmup, [] {
+          int i = GetListPos();
+          volatile size_t n = GetPlaylistTitle(i).size();
+          volatile int l = GetTrackLength() + GetTrackPosition();
+          (void)n;
+          (void)l;
+        })));
+  Print("refresh tick", Summarise(Time(runs, warmup, [&] { bar->Refresh(); })));
+  Print("tooltip build", Summarise(Time(runs, warmup, [&] {
+          volatile size_t n = BuildTagText(file, readers, AnsiCodePage()).size();
+          (void)n;
+        })));
+
+  bar.reset();
+  ThePluginManager.reset();
+  WinampWnd = nullptr;
+  return 0;
+}
