@@ -1,0 +1,133 @@
+// Takes the documentation's pictures of the track information bar: "shot_trackinfo DIR FILE"
+// plays FILE (a tagged MP3) in the Winamp stand-in and saves, as 24-bit BMPs in DIR, the bar with
+// the built-in look (trackinfo-bar.bmp), the bar with the skin in Skins\Classic beside the program
+// (trackinfo-bar-skin.bmp), and the tag tooltip over the bar (trackinfo-tooltip.bmp). The tag
+// readers are loaded from Plug-ins\ beside the program. scripts/shots runs it on Xvfb.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/winampapi_win.h"
+#include "settings/config.h"
+#include "testhost/winampsim.h"
+#include "trackinfo/plugman_win.h"
+#include "trackinfo/trackinfowin_win.h"
+
+using namespace lyrane;
+
+namespace {
+
+bool SaveRect(const RECT& r, const std::string& path) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  SelectObject(mem, old);
+  BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB};
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<char> pixels(static_cast<size_t>(stride) * h);
+  const bool read = GetDIBits(mem, bmp, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS) == h;
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  if (!read) return false;
+  BITMAPFILEHEADER bf = {};
+  bf.bfType = 0x4D42;
+  bf.bfOffBits = sizeof bf + sizeof bi;
+  bf.bfSize = bf.bfOffBits + static_cast<DWORD>(pixels.size());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(&bf, sizeof bf, 1, f) == 1 && std::fwrite(&bi, sizeof bi, 1, f) == 1 &&
+            std::fwrite(pixels.data(), pixels.size(), 1, f) == 1;
+  return std::fclose(f) == 0 && ok;
+}
+
+void MovePointer(int x, int y) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+}
+
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  return p.substr(0, p.find_last_of('\\') + 1);
+}
+
+RECT Grown(RECT r, int by) {
+  InflateRect(&r, by, by);
+  return r;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (__argc < 3) return 2;
+  const std::string dir = __argv[1], file = __argv[2];
+
+  testhost::WinampSim sim;
+  WinampWnd = sim.main();
+  for (HWND w : {sim.main(), sim.playlistEditor(), sim.equaliser()})
+    if (w) ShowWindow(w, SW_HIDE);
+  sim.AddFile(file, 245);
+  sim.playlist[0].title = "V2 Artist - V2 Title";
+  sim.state = 1;
+  sim.positionMs = 83500;
+  ThePluginManager = std::make_unique<PluginManager>();
+  ThePluginManager->LoadPlugins(ProgramFolder() + "Plug-ins\\");
+
+  Settings settings;
+  settings.tiOptions.Delay = 0;
+  settings.tiOptions.AutoPopup = false;
+  settings.tiOptions.X = 40;
+  settings.tiOptions.Y = 40;
+  settings.tiOptions.Width = 300;
+  settings.HintHidePause = 60000;
+  int taken = 0;
+  {
+    auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr));
+    bar->ShowNoActivate();
+    testhost::WinampSim::Pump(1000);
+    RECT r;
+    GetWindowRect(bar->hwnd(), &r);
+    taken += SaveRect(Grown(r, 6), dir + "\\trackinfo-bar.bmp");
+
+    // The tooltip: the pointer rests over the bar.
+    MovePointer(r.left + 60, r.top + 5);
+    testhost::WinampSim::Pump(100);
+    MovePointer(r.left + 62, r.top + 6);
+    for (int i = 0; i < 40 && !bar->tooltip().Showing(); ++i) testhost::WinampSim::Pump(100);
+    testhost::WinampSim::Pump(300);
+    if (bar->tooltip().Showing()) {
+      RECT h;
+      GetWindowRect(bar->tooltip().hwnd(), &h);
+      RECT both = {std::min(r.left, h.left), std::min(r.top, h.top), std::max(r.right, h.right),
+                   std::max(r.bottom, h.bottom)};
+      taken += SaveRect(Grown(both, 6), dir + "\\trackinfo-tooltip.bmp");
+    }
+    MovePointer(600, 600);
+    bar->Close();
+    testhost::WinampSim::Pump(300);
+
+    // The same bar in a classic skin: shown again, it takes the skin's pieces and colours.
+    sim.skinName = "Classic";
+    sim.positionMs = 151000;
+    bar->ShowNoActivate();
+    testhost::WinampSim::Pump(1000);
+    GetWindowRect(bar->hwnd(), &r);
+    taken += SaveRect(Grown(r, 6), dir + "\\trackinfo-bar-skin.bmp");
+  }
+  ThePluginManager.reset();
+  WinampWnd = nullptr;
+  return taken == 3 ? 0 : 1;
+}
