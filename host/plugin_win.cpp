@@ -16,6 +16,7 @@
 #include "player/in_plugin_win.h"
 #include "settings/config_win.h"
 #include "trackinfo/plugman_win.h"
+#include "trackinfo/plugmanwnd_win.h"
 #include "trackinfo/trackinfowin_win.h"
 #include "ui/app_win.h"
 #include "ui/hint_win.h"
@@ -98,6 +99,9 @@ int __cdecl Init() {
     };
     TheConfigHooks().setTrackInfoOpacity = [](int alpha) {
       if (frmTrackInfo) frmTrackInfo->SetOpacity(alpha);
+    };
+    TheConfigHooks().showPlugins = [](HWND owner) {
+      if (ThePluginManager) ShowPlugManWnd(*ThePluginManager, owner);
     };
     SkinRefreshedHook = [] {
       if (frmTrackInfo) frmTrackInfo->LoadSkin();

@@ -143,4 +143,43 @@ TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
   }
 }
 
+BOOL CALLBACK CollectListViews(HWND w, LPARAM lp) {
+  char cls[32] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (std::string(cls) == "SysListView32") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+  return TRUE;
+}
+
+// "Plug-ins" opens the plug-ins dialog over the tag readers the plug-in loaded at start-up.
+TEST_F(ConfigDialog, PluginsButtonListsTheLoadedPlugins) {
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  int rows = -1, readerRows = -1;
+  bool done = false;
+  std::thread user([&] {
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = uitest::FindTopWindow("LyraneForm", "")) != nullptr; }, 10000)) return;
+    HWND plugins = nullptr;
+    if (!WaitFor([&] { return (plugins = Child(dialog, "Button", "Plug-ins")) != nullptr; })) return;
+    PostMessageA(plugins, BM_CLICK, 0, 0);
+    HWND manager = nullptr;
+    if (!WaitFor([&] { return (manager = uitest::FindTopWindow("LyraneForm", "Lyrane plug-ins manager")) != nullptr; }))
+      return;
+    std::vector<HWND> lists;
+    EnumChildWindows(manager, CollectListViews, reinterpret_cast<LPARAM>(&lists));
+    if (lists.size() == 2) {
+      rows = static_cast<int>(SendMessageA(lists[0], LVM_GETITEMCOUNT, 0, 0));
+      readerRows = static_cast<int>(SendMessageA(lists[1], LVM_GETITEMCOUNT, 0, 0));
+    }
+    PostMessageA(Child(manager, "Button", "Close"), BM_CLICK, 0, 0);
+    WaitFor([&] { return !IsWindow(manager); });
+    PostMessageA(Child(dialog, "Button", "&Cancel"), BM_CLICK, 0, 0);
+    done = true;
+  });
+  sim.ConfigPlugin(0);
+  user.join();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(readerRows, 2);
+}
+
 }  // namespace
