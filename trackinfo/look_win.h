@@ -5,7 +5,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "settings/config.h"
 
@@ -50,10 +52,22 @@ class TrackInfoLook {
   const std::string& LastSkinDir() const { return lastSkinDir_; }
 
  private:
+  // A mirror image of `source` as a new piece; null (after an error box) when it cannot be made.
+  HBITMAP FlipHorizontal(HBITMAP source);
+  // The skin files that a reload reads; errors end it silently.
+  void LoadSkinFiles(const std::string& skinDir, const TrackInfoOptions& options);
+  void SetTileBrush();
+  void SetFont(const std::string& name);
+  // Opens a skin file for no access only to read its last-write time; false when it cannot.
+  bool SkinFileTime(const std::string& path, FILETIME& time);
+  std::vector<std::uint8_t> ReadSkinFile(const std::string& path);
+
   HMODULE resources_;
   HBITMAP left_ = nullptr, tile_ = nullptr, right_ = nullptr;
   HBRUSH tileBrush_ = nullptr;
   HFONT font_ = nullptr;
+  std::string fontName_;
+  LONG fontHeight_ = 0;
   COLORREF fontColor_ = RGB(0, 255, 0);
   COLORREF keyColor_ = RGB(0, 0, 0);
   std::string lastSkinDir_;
