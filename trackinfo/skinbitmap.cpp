@@ -1,6 +1,6 @@
 #include "trackinfo/skinbitmap.h"
 
-#include <cstring>
+#include <utility>
 
 namespace lyrane {
 
