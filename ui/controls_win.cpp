@@ -43,7 +43,19 @@ unsigned ShiftStateOf(WPARAM keys) {
 namespace {
 // The controls of this thread's windows, for their window procedure: a window gets its messages
 // on the thread that made it.
-thread_local std::unordered_map<HWND, Control*> t_controls;
+// Made with the thread's first control and freed with its last: a thread_local with a destructor
+// would keep the plug-in's library loaded until the thread ends.
+thread_local std::unordered_map<HWND, Control*>* t_controls = nullptr;
+
+void Forget(HWND wnd, const Control* control) {
+  if (!t_controls) return;
+  auto it = t_controls->find(wnd);
+  if (it != t_controls->end() && (!control || it->second == control)) t_controls->erase(it);
+  if (t_controls->empty()) {
+    delete t_controls;
+    t_controls = nullptr;
+  }
+}
 }  // namespace
 
 Control::Control(Form& form, const ControlDecl& decl, int id)
@@ -51,8 +63,7 @@ Control::Control(Form& form, const ControlDecl& decl, int id)
 
 Control::~Control() {
   if (action_) action_->RemoveClient(this);
-  auto it = t_controls.find(hwnd_);
-  if (it != t_controls.end() && it->second == this) t_controls.erase(it);
+  Forget(hwnd_, this);
 }
 
 std::string Control::Translated(const char* text) const { return Tr(form_.name(), text ? text : ""); }
@@ -68,7 +79,8 @@ HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND paren
   SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
   // Subclassed through the window procedure, not SetWindowSubclass: that one keeps its data in a
   // window property, which Wine looks up in its server on every message to the control.
-  t_controls[wnd] = this;
+  if (!t_controls) t_controls = new std::unordered_map<HWND, Control*>;
+  (*t_controls)[wnd] = this;
   original_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
   return wnd;
@@ -133,13 +145,14 @@ LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto found = t_controls.find(wnd);
-  if (found == t_controls.end()) return DefWindowProcA(wnd, msg, wParam, lParam);
+  if (!t_controls) return DefWindowProcA(wnd, msg, wParam, lParam);
+  auto found = t_controls->find(wnd);
+  if (found == t_controls->end()) return DefWindowProcA(wnd, msg, wParam, lParam);
   Control* self = found->second;
   const WNDPROC original = self->original_;
   return WithExceptionLog([&]() -> LRESULT {
     if (msg == WM_NCDESTROY) {
-      t_controls.erase(wnd);
+      Forget(wnd, nullptr);
       return CallWindowProcA(original, wnd, msg, wParam, lParam);
     }
     LRESULT result = 0;

@@ -23,7 +23,14 @@ struct ThreadForms {
   HHOOK hook = nullptr;
   std::vector<Form*> forms;
 };
-thread_local ThreadForms t_forms;
+// Made on a thread's first form and freed with its last: a thread_local with a destructor would
+// keep the plug-in's library loaded until the thread ends (the runtime pins the module for the
+// destructor), and Winamp's main thread outlives the plug-in.
+thread_local ThreadForms* t_formsOfThread = nullptr;
+ThreadForms& ThisThreadForms() {
+  if (!t_formsOfThread) t_formsOfThread = new ThreadForms;
+  return *t_formsOfThread;
+}
 // True while the hook hands a key to a form. What the key sets off (an action, a button's click,
 // a modal box they open) must not run inside the hook: it is posted and runs from the loop.
 thread_local bool t_inKeyHook = false;
@@ -107,8 +114,8 @@ Form::~Form() {
 }
 
 Form* Form::FromWindow(HWND wnd) {
-  if (!wnd) return nullptr;
-  for (Form* f : t_forms.forms)
+  if (!wnd || !t_formsOfThread) return nullptr;
+  for (Form* f : t_formsOfThread->forms)
     if (f->hwnd_ == wnd) return f;
   return nullptr;
 }
@@ -135,8 +142,9 @@ void Form::Create(HWND owner) {
   HWND wnd = CreateWindowExA(ex, kFormClass, Tr(name_, caption_).c_str(), style, decl_.left, decl_.top,
                              r.right - r.left, r.bottom - r.top, owner, nullptr, ThisModule(), this);
   if (!wnd) throw std::runtime_error("Cannot create the window " + name_);
-  if (!t_forms.hook)
-    t_forms.hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
+  ThreadForms& threadForms = ThisThreadForms();
+  if (!threadForms.hook)
+    threadForms.hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
 
   if (decl_.showHints) {
     tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
@@ -508,18 +516,20 @@ LRESULT CALLBACK Form::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
   if (msg == WM_NCCREATE) {
     auto* self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->hwnd_ = wnd;
-    t_forms.forms.push_back(self);
+    ThisThreadForms().forms.push_back(self);
   }
   Form* self = FromWindow(wnd);
   if (!self) return DefWindowProcA(wnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     self->hwnd_ = nullptr;
     self->tooltip_ = nullptr;
-    auto& forms = t_forms.forms;
+    ThreadForms& threadForms = ThisThreadForms();
+    auto& forms = threadForms.forms;
     forms.erase(std::remove(forms.begin(), forms.end(), self), forms.end());
-    if (forms.empty() && t_forms.hook) {
-      UnhookWindowsHookEx(t_forms.hook);
-      t_forms.hook = nullptr;
+    if (forms.empty()) {
+      if (threadForms.hook) UnhookWindowsHookEx(threadForms.hook);
+      delete t_formsOfThread;
+      t_formsOfThread = nullptr;
     }
     return DefWindowProcA(wnd, msg, wParam, lParam);
   }

@@ -10,6 +10,7 @@
 #include "testhost/boxwatch.h"
 #include "tests/win/commands/fixture.h"
 #include "tests/win/commands/temptree.h"
+#include "trackinfo/trackinfowin_win.h"
 
 namespace {
 
@@ -135,6 +136,19 @@ TEST_F(Commands, HideShowAndShowHide) {
   Command_Hide();
   EXPECT_FALSE(IsIconic(sim->main()));
   EXPECT_FALSE(ForceForeground(nullptr));
+}
+
+TEST_F(Commands, TrackInfoShowsAndHidesTheBar) {
+  Command_TrackInfo();  // before start-up made the bar: nothing
+  frmTrackInfo = std::make_unique<TrackInfoWnd>(*TheSettings, GetModuleHandleA(nullptr));
+  SetForegroundWindow(sim->main());
+  testhost::WinampSim::Pump(200);
+  Command_TrackInfo();
+  EXPECT_TRUE(frmTrackInfo->Visible());
+  EXPECT_NE(GetForegroundWindow(), frmTrackInfo->hwnd()) << "shown without taking the focus";
+  Command_TrackInfo();
+  EXPECT_FALSE(frmTrackInfo->Visible());
+  frmTrackInfo.reset();
 }
 
 TEST_F(Commands, CloseSendsWmClose) {

@@ -41,6 +41,7 @@ TEST_F(Lifecycle, InitCreatesHiddenCommandWindowAndQuitDestroysIt) {
   EXPECT_FALSE(IsWindow(cmd));
   EXPECT_EQ(GetModuleHandleA("vorbinfo.dll"), nullptr);
   EXPECT_EQ(GetModuleHandleA("id3info.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleA("gen_lyrane.dll"), nullptr) << "nothing keeps the plug-in's library loaded after quit";
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
@@ -84,12 +85,14 @@ TEST_F(Lifecycle, RunsWithoutKeyHookLibraryAndWithoutPlaylistEditor) {
   bool opened = false;
   std::thread user([&] {
     for (int i = 0; i < 500 && !opened; ++i) {
-      HWND dialog = FindWindowA("LyraneForm", nullptr);
-      char caption[128] = {};
-      if (dialog && IsWindowVisible(dialog) && GetWindowTextA(dialog, caption, sizeof caption) &&
-          std::string(caption).find(": Config dialog") != std::string::npos) {
-        opened = true;
-        PostMessageA(dialog, WM_CLOSE, 0, 0);
+      // The plug-in's forms share a class (the hidden track information bar is one of them).
+      for (HWND dialog = nullptr; (dialog = FindWindowExA(nullptr, dialog, "LyraneForm", nullptr)) != nullptr;) {
+        char caption[128] = {};
+        if (IsWindowVisible(dialog) && GetWindowTextA(dialog, caption, sizeof caption) &&
+            std::string(caption).find(": Config dialog") != std::string::npos) {
+          opened = true;
+          PostMessageA(dialog, WM_CLOSE, 0, 0);
+        }
       }
       Sleep(20);
     }
@@ -98,6 +101,7 @@ TEST_F(Lifecycle, RunsWithoutKeyHookLibraryAndWithoutPlaylistEditor) {
   user.join();
   EXPECT_TRUE(opened);
   sim.QuitPlugins();
+  EXPECT_EQ(GetModuleHandleA("gen_lyrane.dll"), nullptr) << "the dialog's controls keep the library loaded";
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 

@@ -203,6 +203,33 @@ TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
   EXPECT_EQ(SavedSettings()->tiOptions.AlphaBlend, 60);
 }
 
+TEST_F(TrackInfoBar, ThePointerOverTheBarRaisesItsOpacityUntilItLeaves) {
+  sim.AddFile("C:\\Music\\one.mp3");
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.AlphaBlend = 100;
+    s.tiOptions.X = 300;
+    s.tiOptions.Y = 300;
+    s.tiOptions.Tooltips = false;
+  });
+  ASSERT_NE(bar, nullptr);
+  // An always-on-top tool window without caption or taskbar button, that never holds up logoff.
+  const LONG_PTR ex = GetWindowLongPtrA(bar, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(GetWindowLongPtrA(bar, GWL_STYLE) & WS_CAPTION);
+  EXPECT_EQ(SendMessageA(bar, WM_QUERYENDSESSION, 0, 0), 1);
+
+  uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  EXPECT_EQ(Opacity(bar), 100);
+  uitest::MouseAt({350, 306}, MOUSEEVENTF_MOVE);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return Opacity(bar) == 200; }, 1000));
+  uitest::MouseAt({350, 500}, MOUSEEVENTF_MOVE);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return Opacity(bar) == 100; }, 1500)) << "back at the next refresh";
+}
+
 TEST_F(TrackInfoBar, ArrowKeysOnTheFocusedBarReachWinamp) {
   sim.AddFile("C:\\Music\\one.mp3");
   HWND bar = Start([](Settings& s) { s.tiOptions.Delay = 0; });
