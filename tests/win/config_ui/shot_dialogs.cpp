@@ -15,6 +15,7 @@
 #include "settings/config.h"
 #include "settings/presets.h"
 #include "settings/system_win.h"
+#include "tests/win/ui/uitest.h"
 #include "ui/timer_win.h"
 
 using namespace lyrane;
@@ -31,30 +32,7 @@ void Select(ListBox& list, int row) {
 bool SaveWindow(HWND wnd, const std::string& path) {
   RECT r;
   GetWindowRect(wnd, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(mem, old);
-  BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB};
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<char> pixels(static_cast<size_t>(stride) * h);
-  const bool read = GetDIBits(mem, bmp, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS) == h;
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  if (!read) return false;
-  BITMAPFILEHEADER bf = {};
-  bf.bfType = 0x4D42;
-  bf.bfOffBits = sizeof bf + sizeof bi;
-  bf.bfSize = bf.bfOffBits + static_cast<DWORD>(pixels.size());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(&bf, sizeof bf, 1, f) == 1 && std::fwrite(&bi, sizeof bi, 1, f) == 1 &&
-            std::fwrite(pixels.data(), pixels.size(), 1, f) == 1;
-  return std::fclose(f) == 0 && ok;
+  return uitest::SaveScreenRect(r, path);
 }
 
 // Shows `form` modally and saves it to `path` once it is the active window, with the focus on

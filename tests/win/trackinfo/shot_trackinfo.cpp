@@ -14,39 +14,13 @@
 #include "player/winampapi_win.h"
 #include "settings/config.h"
 #include "testhost/winampsim.h"
+#include "tests/win/ui/uitest.h"
 #include "trackinfo/plugman_win.h"
 #include "trackinfo/trackinfowin_win.h"
 
 using namespace lyrane;
 
 namespace {
-
-bool SaveRect(const RECT& r, const std::string& path) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(mem, old);
-  BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB};
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<char> pixels(static_cast<size_t>(stride) * h);
-  const bool read = GetDIBits(mem, bmp, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS) == h;
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  if (!read) return false;
-  BITMAPFILEHEADER bf = {};
-  bf.bfType = 0x4D42;
-  bf.bfOffBits = sizeof bf + sizeof bi;
-  bf.bfSize = bf.bfOffBits + static_cast<DWORD>(pixels.size());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(&bf, sizeof bf, 1, f) == 1 && std::fwrite(&bi, sizeof bi, 1, f) == 1 &&
-            std::fwrite(pixels.data(), pixels.size(), 1, f) == 1;
-  return std::fclose(f) == 0 && ok;
-}
 
 void MovePointer(int x, int y) {
   INPUT in = {};
@@ -100,7 +74,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     testhost::WinampSim::Pump(1000);
     RECT r;
     GetWindowRect(bar->hwnd(), &r);
-    taken += SaveRect(Grown(r, 6), dir + "\\trackinfo-bar.bmp");
+    taken += uitest::SaveScreenRect(Grown(r, 6), dir + "\\trackinfo-bar.bmp");
 
     // The tooltip: the pointer rests over the bar.
     MovePointer(r.left + 60, r.top + 5);
@@ -113,7 +87,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       GetWindowRect(bar->tooltip().hwnd(), &h);
       RECT both = {std::min(r.left, h.left), std::min(r.top, h.top), std::max(r.right, h.right),
                    std::max(r.bottom, h.bottom)};
-      taken += SaveRect(Grown(both, 6), dir + "\\trackinfo-tooltip.bmp");
+      taken += uitest::SaveScreenRect(Grown(both, 6), dir + "\\trackinfo-tooltip.bmp");
     }
     MovePointer(600, 600);
     bar->Close();
@@ -125,7 +99,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     bar->ShowNoActivate();
     testhost::WinampSim::Pump(1000);
     GetWindowRect(bar->hwnd(), &r);
-    taken += SaveRect(Grown(r, 6), dir + "\\trackinfo-bar-skin.bmp");
+    taken += uitest::SaveScreenRect(Grown(r, 6), dir + "\\trackinfo-bar-skin.bmp");
   }
   ThePluginManager.reset();
   WinampWnd = nullptr;

@@ -84,6 +84,15 @@ class TrackInfoBar : public ::testing::Test {
     EXPECT_NE(bar, nullptr);
     return bar;
   }
+  // Starts the plug-in with these options over one entry and plays it; the bar that popped up,
+  // or null.
+  HWND StartPlaying(const std::function<void(Settings&)>& options) {
+    if (sim.playlist.empty()) sim.AddFile("C:\\Music\\one.mp3");
+    HWND bar = Start(options);
+    if (!bar) return nullptr;
+    Play(winamp::WINAMP_BUTTON2);
+    return uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000) ? bar : nullptr;
+  }
   std::unique_ptr<Settings> SavedSettings() {
     auto s = CreateSettings();
     EXPECT_TRUE(LoadSettings(s));
@@ -154,10 +163,8 @@ TEST_F(TrackInfoBar, TheDelayHidesTheBarAndZeroKeepsIt) {
 TEST_F(TrackInfoBar, ShowsTheTitleAndTimeOfTheCurrentEntry) {
   sim.AddFile("C:\\Music\\one.mp3", 245);
   sim.playlist[0].title = "Artist - Song";
-  HWND bar = Start([](Settings& s) { s.tiOptions.Delay = 0; });
-  ASSERT_NE(bar, nullptr);
-  Play(winamp::WINAMP_BUTTON2);
-  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  HWND bar = StartPlaying([](Settings& s) { s.tiOptions.Delay = 0; });
+  ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   // The stand-in draws nothing behind the bar: its pixels show the text was composed in green
   // over the built-in look's black inside.
   testhost::WinampSim::Pump(700);
@@ -171,15 +178,12 @@ TEST_F(TrackInfoBar, ShowsTheTitleAndTimeOfTheCurrentEntry) {
 }
 
 TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
-  sim.AddFile("C:\\Music\\one.mp3");
-  HWND bar = Start([](Settings& s) {
+  HWND bar = StartPlaying([](Settings& s) {
     s.tiOptions.Delay = 0;
     s.tiOptions.AlphaBlend = 255;
     s.tiOptions.SmartBlending = false;
   });
-  ASSERT_NE(bar, nullptr);
-  Play(winamp::WINAMP_BUTTON2);
-  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   EXPECT_EQ(Opacity(bar), 255);
   uitest::ClickAt(uitest::CentreOf(bar));
   ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == bar; }, 2000));
@@ -231,11 +235,8 @@ TEST_F(TrackInfoBar, ThePointerOverTheBarRaisesItsOpacityUntilItLeaves) {
 }
 
 TEST_F(TrackInfoBar, ArrowKeysOnTheFocusedBarReachWinamp) {
-  sim.AddFile("C:\\Music\\one.mp3");
-  HWND bar = Start([](Settings& s) { s.tiOptions.Delay = 0; });
-  ASSERT_NE(bar, nullptr);
-  Play(winamp::WINAMP_BUTTON2);
-  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  HWND bar = StartPlaying([](Settings& s) { s.tiOptions.Delay = 0; });
+  ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   uitest::ClickAt(uitest::CentreOf(bar));
   ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == bar; }, 2000));
   uitest::Pump(300);
@@ -273,15 +274,12 @@ TEST_F(TrackInfoBar, NeverNarrowerThanTheMinimumNorOfAnotherHeight) {
 }
 
 TEST_F(TrackInfoBar, APositionOffTheScreenComesBackAtZeroAndIsKeptAtQuitWhileShown) {
-  sim.AddFile("C:\\Music\\one.mp3");
-  HWND bar = Start([](Settings& s) {
+  HWND bar = StartPlaying([](Settings& s) {
     s.tiOptions.Delay = 0;
     s.tiOptions.X = 100;
     s.tiOptions.Y = 200;
   });
-  ASSERT_NE(bar, nullptr);
-  Play(winamp::WINAMP_BUTTON2);
-  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   EXPECT_EQ(BoundsOf(bar).left, 100);
   EXPECT_EQ(BoundsOf(bar).top, 200);
   // Dragged half off the screen, and Winamp closed with the bar still showing.
@@ -305,15 +303,12 @@ TEST_F(TrackInfoBar, APositionOffTheScreenComesBackAtZeroAndIsKeptAtQuitWhileSho
 }
 
 TEST_F(TrackInfoBar, ADragMovesTheBarAndSnapsItToTheScreenEdge) {
-  sim.AddFile("C:\\Music\\one.mp3");
-  HWND bar = Start([](Settings& s) {
+  HWND bar = StartPlaying([](Settings& s) {
     s.tiOptions.Delay = 0;
     s.tiOptions.X = 300;
     s.tiOptions.Y = 300;
   });
-  ASSERT_NE(bar, nullptr);
-  Play(winamp::WINAMP_BUTTON2);
-  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   POINT grab = {400, 307};
   uitest::MouseAt(grab, MOUSEEVENTF_MOVE);
   uitest::Pump(100);
@@ -342,15 +337,12 @@ TEST_F(TrackInfoBar, ADragMovesTheBarAndSnapsItToTheScreenEdge) {
 }
 
 TEST_F(TrackInfoBar, RightClickOpensWinampsMenuAndDoubleClickBringsWinampBack) {
-  sim.AddFile("C:\\Music\\one.mp3");
-  HWND bar = Start([](Settings& s) {
+  HWND bar = StartPlaying([](Settings& s) {
     s.tiOptions.Delay = 0;
     s.tiOptions.X = 300;
     s.tiOptions.Y = 300;
   });
-  ASSERT_NE(bar, nullptr);
-  Play(winamp::WINAMP_BUTTON2);
-  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   sim.ClearRecord();
   // Winamp answers the right button with its menu, a modal loop: a second thread closes it.
   std::thread closer([] {

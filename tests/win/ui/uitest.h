@@ -64,4 +64,7 @@ class LogWatch {
   bool Logged() const;
 };
 
+// Copies a rectangle of the screen into a 24-bit BMP file (the documentation's pictures).
+bool SaveScreenRect(const RECT& area, const std::string& path);
+
 }  // namespace uitest
