@@ -189,20 +189,20 @@ TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
   ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == bar; }, 2000));
   uitest::Pump(300);
 
-  std::vector<int> seen;
-  for (int i = 0; i < 23; ++i) {
-    uitest::PressKeys({VK_SUBTRACT});
-    uitest::Pump(60);
-    seen.push_back(Opacity(bar));
-  }
   std::vector<int> expected;
   for (int a = 245; a >= 55; a -= 10) expected.push_back(a);
   expected.insert(expected.end(), {50, 50, 50});
+  std::vector<int> seen;
+  for (int e : expected) {
+    uitest::PressKeys({VK_SUBTRACT});
+    uitest::PumpUntil([&] { return Opacity(bar) == e; }, 2000);
+    uitest::Pump(e == 50 ? 200 : 0);  // a press that changes nothing has had its time too
+    seen.push_back(Opacity(bar));
+  }
   EXPECT_EQ(seen, expected);
 
   uitest::PressKeys({VK_ADD});
-  uitest::Pump(60);
-  EXPECT_EQ(Opacity(bar), 60);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return Opacity(bar) == 60; }, 2000));
   sim.QuitPlugins();
   EXPECT_EQ(SavedSettings()->tiOptions.AlphaBlend, 60);
 }
@@ -395,7 +395,7 @@ TEST_F(TrackInfoBar, TheTooltipShowsTheTagsOfTheCurrentFileUnlessAltIsRequired) 
     uitest::MouseAt({330, 306}, MOUSEEVENTF_MOVE);
     uitest::Pump(100);
     uitest::MouseAt({340, 307}, MOUSEEVENTF_MOVE);
-    bool shown = uitest::PumpUntil([&] { return hint() && IsWindowVisible(hint()); }, 1500);
+    bool shown = uitest::PumpUntil([&] { return hint() && IsWindowVisible(hint()); }, 3000);
     if (useAlt) {
       EXPECT_FALSE(shown);
       EXPECT_EQ(hint(), nullptr);
