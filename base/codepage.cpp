@@ -52,6 +52,47 @@ std::string CodePage1252::FromUnicode(std::u16string_view text) const {
   return out;
 }
 
+char16_t UpperCaseUnit(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x131) return u'I';  // dotless i
+    if (c == 0x17F) return u'S';  // long s
+    // Pairs: upper case on the even unit, except 139-148 and 179-17E, where it is the odd one.
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c == 0x138 || c == 0x149) return c;
+    const bool lower = oddUpper ? (c % 2 == 0) : (c % 2 == 1);
+    return lower ? static_cast<char16_t>(c - 1) : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? char16_t{0x3A3} : static_cast<char16_t>(c - 32);
+  if (c >= 0x3AC && c <= 0x3AF) {  // accented Greek vowels
+    static const char16_t up[] = {0x386, 0x388, 0x389, 0x38A};
+    return up[c - 0x3AC];
+  }
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return static_cast<char16_t>(c - 63);
+  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
+  if (c == 0x491) return 0x490;  // Ukrainian ghe with upturn
+  return c;
+}
+
+std::string CodePageConverter::UpperCase(std::string_view text) const {
+  // Pure ASCII needs no round trip (the common case of file names and titles).
+  bool ascii = true;
+  for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  if (ascii) {
+    std::string out(text);
+    for (char& ch : out)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    return out;
+  }
+  std::u16string wide = ToUnicode(text);
+  for (char16_t& c : wide) c = UpperCaseUnit(c);
+  return FromUnicode(wide);
+}
+
 const CodePageConverter& ActiveCodePage() {
   const CodePageConverter* c = gActive.load(std::memory_order_acquire);
   return c ? *c : kBuiltIn;

@@ -14,7 +14,14 @@ class CodePageConverter {
   virtual std::u16string ToUnicode(std::string_view text) const = 0;
   // UTF-16 code units to 8-bit text; characters the code page lacks become its default character.
   virtual std::string FromUnicode(std::u16string_view text) const = 0;
+  // The text upper-cased, as the list filters compare it. Here through UTF-16 with the portable
+  // rules of UpperCaseUnit; the system's converter uses the system's locale rules.
+  virtual std::string UpperCase(std::string_view text) const;
 };
+
+// One UTF-16 code unit upper-cased: Basic Latin, Latin-1, Latin Extended-A, Greek and Cyrillic
+// (the letters of the Windows code pages 1250 to 1253); any other unit stays as it is.
+char16_t UpperCaseUnit(char16_t c);
 
 // Windows code page 1252 (Western European), built in. The five bytes it leaves undefined map
 // to the C1 control of the same value, as Windows maps them.

@@ -25,4 +25,10 @@ std::string AnsiCodePage::FromUnicode(std::u16string_view text) const {
   return out;
 }
 
+std::string AnsiCodePage::UpperCase(std::string_view text) const {
+  std::string out(text);
+  if (!out.empty()) CharUpperBuffA(out.data(), static_cast<DWORD>(out.size()));
+  return out;
+}
+
 }  // namespace lyrane
