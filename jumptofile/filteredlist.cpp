@@ -3,7 +3,9 @@
 namespace lyrane {
 
 int FilteredList::Add(const std::string& text) {
-  items_.push_back({text, cp_.UpperCase(text)});
+  const std::string upper = cp_.UpperCase(text);
+  items_.push_back({text, upper_.size(), upper.size()});
+  upper_ += upper;
   const int id = static_cast<int>(items_.size()) - 1;
   if (Matches(items_.back(), filter_)) ShowItem(id);
   return id;
@@ -48,6 +50,7 @@ void FilteredList::Clear() {
   filter_.clear();
   ids_.clear();
   items_.clear();
+  upper_.clear();
   if (mirror_) mirror_->ClearRows();
 }
 

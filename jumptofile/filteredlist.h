@@ -4,6 +4,7 @@
 // their order and their selection in the list box that mirrors them.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/codepage.h"
@@ -49,18 +50,23 @@ class FilteredList {
   const std::string& RowText(int row) const { return Item(IdOf(row)); }
 
  private:
+  // The upper-cased texts, made once when each item is added, lie end to end in one buffer:
+  // a keystroke walks them in memory order instead of chasing one allocation per item.
   struct Entry {
     std::string text;
-    std::string upper;  // upper-cased once, when added
+    size_t upperStart;
+    size_t upperLength;
   };
   bool Matches(const Entry& e, const std::string& upperFilter) const {
-    return upperFilter.empty() || e.upper.find(upperFilter) != std::string::npos;
+    return upperFilter.empty() ||
+           std::string_view(upper_.data() + e.upperStart, e.upperLength).find(upperFilter) != std::string_view::npos;
   }
   void ShowItem(int id);
 
   FilteredListMirror* mirror_;
   const CodePageConverter& cp_;
   std::vector<Entry> items_;
+  std::string upper_;
   std::vector<int> ids_;
   std::string filter_;
 };
