@@ -10,7 +10,9 @@
 #include "player/winampapi_win.h"
 #include "settings/config.h"
 #include "settings/config_win.h"
+#include "jumptofile/jumptofilewnd_win.h"
 #include "trackinfo/trackinfowin_win.h"
+#include "ui/app_win.h"
 
 namespace lyrane {
 
@@ -155,24 +157,12 @@ void Command_TrackInfo() {
   else
     frmTrackInfo->ShowNoActivate();
 }
-void ShowJumpToFileWnd(HWND) {}
 
 void Command_FileInfo() {
   std::string file = GetPlaylistFile(GetListPos());
   if (file.empty() || !InPlugins) return;
   if (const InPlugin* p = FindInPlugin(*InPlugins, Lower(FileExtNoDot(file))))
     ShowInfoBox(*p, file, GetForegroundWindow());
-}
-
-bool ForceForeground(HWND wnd) {
-  if (!IsWindow(wnd) || GetForegroundWindow() == wnd) return false;
-  // Input of our own lets this process take the foreground.
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  SendInput(1, &in, sizeof in);
-  bool ok = SetForegroundWindow(wnd) != FALSE;
-  if (IsIconic(wnd)) OpenIcon(wnd);
-  return ok;
 }
 
 void RunCommand(int command, const std::string& props) {
@@ -197,7 +187,7 @@ void RunCommand(int command, const std::string& props) {
     case WinampCommand::wacEQ_Auto: return Command_EQAuto();
     case WinampCommand::wacHotPlaylist: return Command_HotPlaylist(props);
     case WinampCommand::wacHotskin: return Command_HotSkin(props);
-    case WinampCommand::wacJumpToFile: return ShowJumpToFileWnd(nullptr);
+    case WinampCommand::wacJumpToFile: return ShowJumpToFileWnd();
     case WinampCommand::wacShuffle: return Command_Shuffle();
     case WinampCommand::wacRepeat: return Command_Repeat();
     case WinampCommand::wacPlayPause: return Command_PlayPause();

@@ -16,7 +16,6 @@ inline void RunCommand(WinampCommand command, const std::string& props) {
 }
 
 // Brings a window to the front; false when it is no window or already in front.
-bool ForceForeground(HWND wnd);
 
 // How many folder levels below the chosen one Hot Folder looks into.
 constexpr int kHotFolderDepth = 64;
@@ -53,6 +52,5 @@ void Command_Timer();
 void Command_OnStop();
 void Command_TrackInfo();
 void Command_FileInfo();
-void ShowJumpToFileWnd(HWND owner);
 
 }  // namespace lyrane

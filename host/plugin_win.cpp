@@ -12,6 +12,7 @@
 #include "host/globals_win.h"
 #include "host/hooklib_win.h"
 #include "host/subclass_win.h"
+#include "jumptofile/jumptofilewnd_win.h"
 #include "menu/lyranemenu_win.h"
 #include "player/in_plugin_win.h"
 #include "settings/config_win.h"
@@ -103,6 +104,8 @@ int __cdecl Init() {
     TheConfigHooks().showPlugins = [](HWND owner) {
       if (ThePluginManager) ShowPlugManWnd(*ThePluginManager, owner);
     };
+    // Winamp's own jump-to-file command opens ours while the plug-in is enabled.
+    JumpToFileHook = [] { ShowJumpToFileWnd(); };
     SkinRefreshedHook = [] {
       if (frmTrackInfo) frmTrackInfo->LoadSkin();
     };
@@ -134,7 +137,10 @@ void __cdecl Quit() {
     if (TheSettings) SaveSettings(*TheSettings, WinampWnd);
   });
   Step("SavePlaylist", [] { SavePlaylist(); });
-  Step("UnsubclassWinamp", [] { UnsubclassWinamp(); });
+  Step("UnsubclassWinamp", [] {
+    UnsubclassWinamp();
+    JumpToFileHook = nullptr;
+  });
   Step("StopHookLibrary", [] { StopHookLibrary(); });
   Step("StopChecker", [] { StopChecker(); });  // before anything it reads is freed
   Step("DestroyCommandWnd", [] { DestroyCommandWnd(); });

@@ -135,4 +135,15 @@ std::string WindowText(HWND wnd) {
   return s;
 }
 
+bool ForceForeground(HWND wnd) {
+  if (!IsWindow(wnd) || GetForegroundWindow() == wnd) return false;
+  // Input of our own lets this process take the foreground.
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  SendInput(1, &in, sizeof in);
+  bool ok = SetForegroundWindow(wnd) != FALSE;
+  if (IsIconic(wnd)) OpenIcon(wnd);
+  return ok;
+}
+
 }  // namespace lyrane

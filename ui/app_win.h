@@ -66,6 +66,11 @@ void ShutdownUi();
 // Whether windows created inside a VisualStylesScope get version 6 of the common controls.
 bool VisualStylesAvailable();
 
+// Brings `wnd` to the foreground even when another process has it (a window opened by a global
+// shortcut must get the keys); a minimised window is restored. False when it was already there or
+// the system refused.
+bool ForceForeground(HWND wnd);
+
 // Text of a window as an 8-bit string.
 std::string WindowText(HWND wnd);
 

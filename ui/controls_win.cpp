@@ -1,5 +1,7 @@
 #include "ui/controls_win.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 
 #include <cerrno>
@@ -422,6 +424,139 @@ void ListBox::BeginUpdate() { SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0); }
 void ListBox::EndUpdate() {
   SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// ---- OwnerDataListBox ----
+
+std::unique_ptr<Control> OwnerDataListBox::Make(Form& form, const ControlDecl& decl, int id) {
+  return std::make_unique<OwnerDataListBox>(form, decl, id);
+}
+
+void OwnerDataListBox::CreateWindows(HWND parent) {
+  DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_NODATA | LBS_OWNERDRAWFIXED |
+                ((decl_.options & opt::MultiSelect) ? LBS_EXTENDEDSEL : 0);
+  hwnd_ = MakeWindow("LISTBOX", style, WS_EX_CLIENTEDGE, parent, "");
+  // The row height of the dialog font, as a list box of strings would have it.
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, DialogFont());
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  SetItemHeight(tm.tmHeight > 0 ? tm.tmHeight + 1 : 14);
+}
+
+bool OwnerDataListBox::HandleDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.itemID == static_cast<UINT>(-1)) {
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+    return true;
+  }
+  const int row = static_cast<int>(item.itemID);
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  if (item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (onDrawItem) {
+      RunHandler([&] { onDrawItem(*this, item.hDC, item.rcItem, row, selected); });
+    } else if (rowText) {
+      std::string text;
+      RunHandler([&] { text = rowText(row); });
+      HGDIOBJ old = SelectObject(item.hDC, DialogFont());
+      SetBkMode(item.hDC, TRANSPARENT);
+      SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      RECT r = item.rcItem;
+      r.left += 2;
+      DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(item.hDC, old);
+    }
+  }
+  if ((item.itemState & ODS_FOCUS) && (item.itemAction & (ODA_DRAWENTIRE | ODA_FOCUS))) DrawFocusRect(item.hDC, &item.rcItem);
+  return true;
+}
+
+void OwnerDataListBox::SetCount(int count) { SendMessageA(hwnd_, LB_SETCOUNT, static_cast<WPARAM>(count), 0); }
+int OwnerDataListBox::TopIndex() const { return static_cast<int>(SendMessageA(hwnd_, LB_GETTOPINDEX, 0, 0)); }
+void OwnerDataListBox::SetTopIndex(int row) { SendMessageA(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0); }
+int OwnerDataListBox::CaretIndex() const { return static_cast<int>(SendMessageA(hwnd_, LB_GETCARETINDEX, 0, 0)); }
+void OwnerDataListBox::SetCaretIndex(int row) {
+  if (decl_.options & opt::MultiSelect)
+    SendMessageA(hwnd_, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
+  else
+    SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+std::vector<int> OwnerDataListBox::SelectedRows() const {
+  std::vector<int> rows;
+  if (decl_.options & opt::MultiSelect) {
+    int n = SelCount();
+    if (n > 0) {
+      rows.resize(static_cast<size_t>(n));
+      n = static_cast<int>(SendMessageA(hwnd_, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(rows.data())));
+      rows.resize(static_cast<size_t>(std::max(n, 0)));
+    }
+  } else if (int i = ItemIndex(); i >= 0) {
+    rows.push_back(i);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void OwnerDataListBox::RemoveRows(const std::vector<int>& rows) {
+  const int count = Count();
+  std::vector<char> gone(static_cast<size_t>(std::max(count, 0)), 0);
+  for (int r : rows)
+    if (r >= 0 && r < count) gone[static_cast<size_t>(r)] = 1;
+  // Where each row that stays lands.
+  std::vector<int> to(gone.size(), -1);
+  int next = 0;
+  for (size_t r = 0; r < gone.size(); ++r)
+    if (!gone[r]) to[r] = next++;
+  auto landing = [&](int r) {  // the row's new place, or the next row that stays
+    for (; r >= 0 && r < count; ++r)
+      if (to[static_cast<size_t>(r)] >= 0) return to[static_cast<size_t>(r)];
+    return next - 1;
+  };
+  const std::vector<int> selected = SelectedRows();
+  const int caret = CaretIndex(), top = TopIndex();
+  SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0);
+  SetCount(next);
+  if (decl_.options & opt::MultiSelect) {
+    // Runs of rows that stay selected, one message a run.
+    int first = -1, last = -1;
+    auto flush = [&] {
+      if (first >= 0) SendMessageA(hwnd_, LB_SELITEMRANGEEX, static_cast<WPARAM>(first), last);
+    };
+    for (int r : selected) {
+      if (r >= count || to[static_cast<size_t>(r)] < 0) continue;
+      const int n = to[static_cast<size_t>(r)];
+      if (first >= 0 && n == last + 1) {
+        last = n;
+      } else {
+        flush();
+        first = last = n;
+      }
+    }
+    flush();
+  } else if (!selected.empty() && to[static_cast<size_t>(selected[0])] >= 0) {
+    SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(to[static_cast<size_t>(selected[0])]), 0);
+  }
+  if (next > 0) {
+    if (caret >= 0 && (decl_.options & opt::MultiSelect)) SendMessageA(hwnd_, LB_SETCARETINDEX, landing(caret), FALSE);
+    SetTopIndex(std::max(landing(top), 0));
+  }
+  SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+int OwnerDataListBox::RowAt(int x, int y) const {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  if (x < client.left || x >= client.right || y < client.top || y >= client.bottom) return -1;
+  const int height = static_cast<int>(SendMessageA(hwnd_, LB_GETITEMHEIGHT, 0, 0));
+  if (height <= 0) return -1;
+  const int row = TopIndex() + y / height;
+  return row < Count() ? row : -1;
 }
 
 // ---- ListView ----

@@ -123,6 +123,8 @@ class Control : public ActionClient {
   virtual void HandleCommand(WORD code) {}
   virtual bool HandleNotify(NMHDR* nm, LRESULT& result) { return false; }
   virtual void HandleScroll() {}
+  // WM_DRAWITEM of an owner-drawn control, routed by the form; true when drawn.
+  virtual bool HandleDrawItem(const DRAWITEMSTRUCT& item) { return false; }
   virtual void Retranslate();
   virtual HWND ContainerWindow() const { return hwnd_; }  // where child controls go
   // True for a control that takes every key itself, Tab, Escape and Alt+letter included: the
@@ -224,6 +226,37 @@ class ListBox : public Control {
   void SetItemHeight(int h);
   void BeginUpdate();
   void EndUpdate();
+};
+
+// A list box that keeps no strings (owner data): it only knows how many rows there are, and
+// draws each row with the text `rowText` gives, or through `onDrawItem`. Filling and filtering a
+// list of 100,000 rows then costs one message, not one per row. Made through a row's factory
+// (OwnerDataListBox::Make) with the kind ListBox; opt::MultiSelect gives extended selection.
+class OwnerDataListBox : public ListBox {
+ public:
+  using ListBox::ListBox;
+  static std::unique_ptr<Control> Make(Form& form, const ControlDecl& decl, int id);
+  void CreateWindows(HWND parent) override;
+  bool HandleDrawItem(const DRAWITEMSTRUCT& item) override;
+
+  // Sets the number of rows: rows past it go, new rows come at the end; the rows that stay keep
+  // their selection.
+  void SetCount(int count);
+  int TopIndex() const;
+  void SetTopIndex(int row);
+  int CaretIndex() const;
+  void SetCaretIndex(int row);
+  // The selected rows, ascending.
+  std::vector<int> SelectedRows() const;
+  // Takes out the rows named (ascending or not), keeping the selection, the caret and the top
+  // row of the rows that stay, in one pass however many rows go.
+  void RemoveRows(const std::vector<int>& rows);
+  // The row under a point of the client area, from the top row and the row height (LB_ITEMFROMPOINT
+  // answers in 16 bits only); -1 below the last row.
+  int RowAt(int x, int y) const;
+
+  std::function<std::string(int row)> rowText;
+  std::function<void(OwnerDataListBox&, HDC dc, const RECT& rect, int row, bool selected)> onDrawItem;
 };
 
 class ListView : public Control {

@@ -575,6 +575,12 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
       if (Control* c = FindByWindow(reinterpret_cast<HWND>(lParam))) c->HandleScroll();
       return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (Control* c = FindByWindow(item->hwndItem))
+        if (c->HandleDrawItem(*item)) return TRUE;
+      break;
+    }
     case WM_CTLCOLORSTATIC:
       if (Control* c = FindByWindow(reinterpret_cast<HWND>(lParam)))
         if (c->textColor != CLR_INVALID) {

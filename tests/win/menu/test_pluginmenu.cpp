@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "base/info_win.h"
 #include "menu/lyranemenu_win.h"
@@ -123,9 +124,33 @@ TEST_F(PluginMenu, SpaceInTheMainWindowPlaysAndPauses) {
   EXPECT_EQ(sim.ReceivedOf(WM_KEYDOWN, sim.main()).size(), 2u);
 }
 
-TEST_F(PluginMenu, JumpToFileStaysWinampsUntilThePluginHasADialog) {
+// Winamp's jump-to-file command opens the plug-in's dialog while the plug-in is enabled (Winamp
+// never sees it), and Winamp's own while it is disabled.
+TEST_F(PluginMenu, JumpToFileOpensThePluginsDialogWhileEnabled) {
+  const std::string caption = Title() + ": Jump to file";
+  bool opened = false;
+  std::thread user([&] {
+    for (int i = 0; i < 500 && !opened; ++i) {
+      if (HWND w = FindWindowA("LyraneForm", caption.c_str()); w && IsWindowVisible(w)) {
+        opened = true;
+        PostMessageA(w, WM_CLOSE, 0, 0);
+      }
+      Sleep(20);
+    }
+  });
+  SendMessageA(sim.main(), WM_COMMAND, 40194, 0);  // returns once the modal dialog has closed
+  user.join();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(CommandsSeen(40194), 0u);
+
+  sim.OpenMainMenu();
+  HMENU sub = Submenu();
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(ItemText(sub, 0), "&Enabled");
+  SendMessageA(sim.main(), WM_COMMAND, GetMenuItemID(sub, 0), 0);  // switched off
   SendMessageA(sim.main(), WM_COMMAND, 40194, 0);
   EXPECT_EQ(CommandsSeen(40194), 1u);
+  EXPECT_EQ(FindWindowA("LyraneForm", caption.c_str()), nullptr);
 }
 
 TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {

@@ -1,0 +1,58 @@
+// The jump-to-file dialog: the titles of Winamp's whole playlist, narrowed while the user types
+// part of one; Enter plays the one chosen entry, or makes the several chosen entries the playlist.
+// Resting the pointer on a row shows the file's tags.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/codepage_win.h"
+#include "jumptofile/filteredlist.h"
+#include "settings/config.h"
+#include "ui/form_win.h"
+#include "ui/hint_win.h"
+
+namespace lyrane {
+
+class JumpToFileWnd {
+ public:
+  // Builds the dialog over a snapshot of the playlist with Winamp's current entry selected. The
+  // client size comes from `settings` and goes back there when the dialog closes.
+  explicit JumpToFileWnd(Settings& settings);
+  ~JumpToFileWnd();
+  JumpToFileWnd(const JumpToFileWnd&) = delete;
+  JumpToFileWnd& operator=(const JumpToFileWnd&) = delete;
+
+  ModalResult ShowModal();
+  Form& form() { return form_; }
+  const FilteredList& list() const { return list_; }
+  OwnerDataListBox& listBox() { return *listBox_; }
+
+ private:
+  class Mirror;
+  void FilterChanged();
+  void OkClick();
+  void PlayEntries(const std::vector<int>& positions);
+  void ListMouseMove(unsigned shiftState, int x, int y);
+
+  Settings& settings_;
+  Form form_;
+  OwnerDataListBox* listBox_ = nullptr;
+  AnsiCodePage cp_;
+  std::unique_ptr<Mirror> mirror_;
+  FilteredList list_;
+  std::vector<std::string> tagHints_;  // per playlist position, made on first hover
+  HintWindow hint_;
+  int lastHoveredRow_ = -1;
+  std::string lastFilter_;
+};
+
+// Opens the dialog modally when none is open (the Jump To File command, and Winamp's own
+// jump-to-file command while the plug-in is enabled). Errors are reported under
+// "ShowJumpToFileWnd" and nothing is shown.
+void ShowJumpToFileWnd();
+bool JumpToFileWndOpen();
+
+}  // namespace lyrane

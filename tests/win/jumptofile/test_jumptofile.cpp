@@ -1,0 +1,218 @@
+// The jump-to-file dialog over the Winamp stand-in's playlist (statically linked, on this thread):
+// a second thread plays the user with real keystrokes while the dialog runs its modal loop.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/info_win.h"
+#include "commands/commands_win.h"
+#include "jumptofile/jumptofilewnd_win.h"
+#include "player/winampapi_win.h"
+#include "settings/config_win.h"
+#include "testhost/boxwatch.h"
+#include "testhost/winampsim.h"
+#include "ui/timer_win.h"
+#include "tests/win/ui/uitest.h"
+
+namespace {
+
+using namespace lyrane;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (done()) return true;
+    Sleep(20);
+  }
+  return done();
+}
+
+class JumpToFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WinampWnd = sim.main();
+    WinampDir = sim.folder();
+    TheSettings = CreateSettings();
+  }
+  void TearDown() override {
+    TheSettings.reset();
+    WinampWnd = nullptr;
+    DeleteFileA((sim.folder() + "winamp.m3u").c_str());
+  }
+  static std::string Caption() { return info().ProductTitle + ": Jump to file"; }
+  static HWND Dialog() { return uitest::FindTopWindow("LyraneForm", Caption()); }
+  static HWND List(HWND dialog) { return uitest::FindChild(dialog, "ListBox"); }
+  static HWND Filter(HWND dialog) { return uitest::FindChild(dialog, "Edit"); }
+  void Fill(const std::vector<std::string>& titles) {
+    for (size_t i = 0; i < titles.size(); ++i) {
+      sim.AddFile("C:\\Music\\" + std::to_string(i) + ".mp3");
+      sim.playlist.back().title = titles[i];
+    }
+  }
+  // Opens the dialog on this thread while `user` plays the user on another; true when the user
+  // saw the dialog and got to the end.
+  bool Run(const std::function<void(HWND dialog)>& user) {
+    bool done = false;
+    std::thread t([&] {
+      HWND dialog = nullptr;
+      if (!WaitFor([&] { return (dialog = Dialog()) != nullptr; }, 10000)) return;
+      WaitFor([&] { return GetForegroundWindow() == dialog; });
+      Sleep(300);  // Wine takes the key state afresh a moment after activation
+      user(dialog);
+      done = true;
+    });
+    ShowJumpToFileWnd();
+    t.join();
+    return done;
+  }
+  std::vector<WPARAM> Commands() {
+    std::vector<WPARAM> out;
+    for (const auto& r : sim.ReceivedOf(WM_COMMAND, sim.main())) out.push_back(LOWORD(r.wParam));
+    return out;
+  }
+  testhost::WinampSim sim;
+};
+
+const std::vector<std::string> kTitles = {"Abba - Waterloo", "Blur - Song 2", "Bjork - Joga", "Beck - Loser",
+                                          "Pixies - Where Is My Mind"};
+
+TEST_F(JumpToFile, OpensOnTheCurrentEntryAndEnterRestartsIt) {
+  Fill(kTitles);
+  sim.pos = 3;
+  int selected = -1, count = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    std::vector<int> rows(8);
+    if (SendMessageA(list, LB_GETSELITEMS, 8, reinterpret_cast<LPARAM>(rows.data())) == 1) selected = rows[0];
+    uitest::PressKeys({VK_RETURN});
+  }));
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(selected, 3);
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{winamp::WINAMP_BUTTON4, winamp::WINAMP_BUTTON2}));
+  EXPECT_EQ(sim.pos, 3);
+  EXPECT_EQ(sim.state, 1);
+}
+
+TEST_F(JumpToFile, TypingNarrowsAndEnterPlaysTheOneSelectedRow) {
+  Fill(kTitles);
+  int shown = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    uitest::PressKeys({'B'});
+    uitest::PressKeys({'J'});
+    WaitFor([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 1; });
+    shown = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    uitest::PressKeys({VK_RETURN});
+  }));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(sim.pos, 2) << "Bjork - Joga";
+  EXPECT_EQ(sim.state, 1);
+}
+
+TEST_F(JumpToFile, PageDownInTheFilterMovesTheListWhileTheCaretStays) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 200; ++i) many.push_back("Title " + std::to_string(i));
+  Fill(many);
+  sim.pos = 0;
+  int caretRow = -1;
+  HWND focus = nullptr, edit = nullptr;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    edit = Filter(dialog);
+    uitest::PressKeys({VK_NEXT});
+    WaitFor([&] { return SendMessageA(list, LB_GETCARETINDEX, 0, 0) > 0; });
+    caretRow = static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0));
+    GUITHREADINFO gi = {sizeof gi};
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gi);
+    focus = gi.hwndFocus;
+    uitest::PressKeys({VK_ESCAPE});
+  }));
+  EXPECT_GT(caretRow, 5) << "a page down the list";
+  EXPECT_EQ(focus, edit) << "the caret stays in the filter";
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(JumpToFile, SeveralSelectedEntriesBecomeThePlaylistWithoutPlaying) {
+  Fill(kTitles);
+  sim.pos = 0;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    // Rows 1 to 3: Shift+Down twice from row 1.
+    uitest::PressKeys({VK_DOWN});
+    uitest::Chord({VK_SHIFT, VK_DOWN});
+    uitest::Chord({VK_SHIFT, VK_DOWN});
+    WaitFor([&] { return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 3; });
+    uitest::PressKeys({VK_RETURN});
+  }));
+  ASSERT_EQ(sim.playlist.size(), 3u);
+  EXPECT_EQ(sim.playlist[0].file, "C:\\Music\\1.mp3");
+  EXPECT_EQ(sim.playlist[1].file, "C:\\Music\\2.mp3");
+  EXPECT_EQ(sim.playlist[2].file, "C:\\Music\\3.mp3");
+  EXPECT_EQ(sim.state, 0) << "playback neither started nor stopped";
+  for (WPARAM c : Commands()) EXPECT_NE(c, static_cast<WPARAM>(winamp::WINAMP_BUTTON2));
+}
+
+TEST_F(JumpToFile, AnUnwritablePlaylistFileLeavesThePlaylistAlone) {
+  Fill(kTitles);
+  // A folder where the list file would go: it cannot be written.
+  ASSERT_TRUE(CreateDirectoryA((sim.folder() + "winamp.m3u").c_str(), nullptr));
+  testhost::BoxWatcher boxes;
+  ASSERT_TRUE(Run([&](HWND) {
+    uitest::Chord({VK_SHIFT, VK_DOWN});
+    Sleep(200);
+    uitest::PressKeys({VK_RETURN});
+    WaitFor([&] { return !boxes.boxes().empty(); });
+  }));
+  RemoveDirectoryA((sim.folder() + "winamp.m3u").c_str());
+  ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.Describe();
+  EXPECT_EQ(boxes.boxes()[0].text, "Cannot open/write \"winamp.m3u\" playlist");
+  EXPECT_EQ(sim.playlist.size(), 5u) << "nothing cleared";
+}
+
+TEST_F(JumpToFile, AnEmptyPlaylistShowsNothingAndOkDoesNothing) {
+  int count = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    count = static_cast<int>(SendMessageA(List(dialog), LB_GETCOUNT, 0, 0));
+    uitest::PressKeys({'X'});
+    Sleep(200);
+    uitest::PressKeys({VK_RETURN});
+  }));
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(Commands().empty());
+}
+
+// While the dialog is open the Jump To File command does nothing; closing with Escape after a
+// resize still stores the new size.
+TEST_F(JumpToFile, CancelAfterAResizeStoresTheSizeAndTheCommandDoesNothingWhileOpen) {
+  Fill(kTitles);
+  bool returned = false;
+  int dialogs = 0;
+  // The command comes on this thread while the dialog's modal loop runs it.
+  Timer again(700, true);
+  again.onTimer = [&](Timer& t) {
+    t.SetEnabled(false);
+    RunCommand(static_cast<int>(WinampCommand::wacJumpToFile), "");
+    returned = true;
+  };
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    WaitFor([&] { return returned; });
+    for (HWND w = nullptr; (w = FindWindowExA(nullptr, w, "LyraneForm", Caption().c_str())) != nullptr;) ++dialogs;
+    RECT r;
+    GetWindowRect(dialog, &r);
+    SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left + 60, r.bottom - r.top + 40, SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(200);
+    uitest::PressKeys({VK_ESCAPE});
+  }));
+  EXPECT_TRUE(returned) << "a second dialog would still be running its loop";
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(TheSettings->jtfWidth, 400 + 60);
+  EXPECT_EQ(TheSettings->jtfHeight, 400 + 40);
+}
+
+}  // namespace
