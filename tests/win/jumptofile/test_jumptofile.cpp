@@ -115,6 +115,28 @@ TEST_F(JumpToFile, TypingNarrowsAndEnterPlaysTheOneSelectedRow) {
   EXPECT_EQ(sim.state, 1);
 }
 
+// A selection that survives narrowing stays the only one: the first row is not added to it, so
+// Enter plays the row chosen instead of replacing the playlist with two entries.
+TEST_F(JumpToFile, ASelectionThatSurvivesTypingIsPlayedAlone) {
+  Fill(kTitles);
+  int selected = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    uitest::PressKeys({'E'});  // Abba - Waterloo, Beck - Loser, Pixies - Where Is My Mind
+    WaitFor([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 3; });
+    uitest::PressKeys({VK_DOWN});  // Beck
+    Sleep(200);
+    uitest::PressKeys({'R'});  // "ER": all three stay, Beck still selected
+    Sleep(300);
+    selected = static_cast<int>(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
+    uitest::PressKeys({VK_RETURN});
+  }));
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(sim.playlist.size(), 5u) << "the playlist was not replaced";
+  EXPECT_EQ(sim.pos, 3) << "Beck - Loser";
+  EXPECT_EQ(sim.state, 1);
+}
+
 TEST_F(JumpToFile, PageDownInTheFilterMovesTheListWhileTheCaretStays) {
   std::vector<std::string> many;
   for (int i = 0; i < 200; ++i) many.push_back("Title " + std::to_string(i));
