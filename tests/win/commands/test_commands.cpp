@@ -11,6 +11,7 @@
 #include "tests/win/commands/fixture.h"
 #include "tests/win/commands/temptree.h"
 #include "trackinfo/trackinfowin_win.h"
+#include "ui/app_win.h"
 
 namespace {
 
