@@ -1,0 +1,109 @@
+// bench_jumptofile: the jump-to-file dialog on a 100,000-entry playlist in the Winamp stand-in,
+// under wine64: the time to open it (the playlist read through Winamp's window messages, the
+// list filled, the dialog shown and painted) and to type one character into its filter (the
+// list narrowed or rebuilt and painted). Targets: each under 500 ms.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "jumptofile/jumptofilewnd_win.h"
+#include "player/winampapi_win.h"
+#include "settings/config_win.h"
+#include "testhost/winampsim.h"
+
+namespace {
+
+using namespace lyrane;
+
+double gTicksPerMs = 1;
+
+long long Now() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return t.QuadPart;
+}
+
+double Ms(long long from, long long to) { return static_cast<double>(to - from) / gTicksPerMs; }
+
+void Drain() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int entries = 100000, runs = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--entries") entries = std::max(1, std::atoi(argv[i + 1]));
+    if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+  }
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  gTicksPerMs = static_cast<double>(f.QuadPart) / 1000.0;
+
+  testhost::WinampSim sim;
+  WinampWnd = sim.main();
+  WinampDir = sim.folder();
+  TheSettings = CreateSettings();
+  TheSettings->jtfTooltips = false;
+  const char* names[] = {"The Beatles", "Bj\xF6rk", "Radiohead", "Daft Punk", "Nina Simone", "Queen", "Pixies"};
+  const char* words[] = {"love", "night", "blue", "river", "dreams", "heart", "fire", "song", "road", "time"};
+  std::mt19937 rng(7);
+  for (int i = 0; i < entries; ++i) {
+    sim.AddFile("C:\\Music\\" + std::to_string(i) + ".mp3");
+    std::string t = std::string(names[rng() % 7]) + " - " + words[rng() % 10] + " " + words[rng() % 10];
+    sim.playlist.back().title = t;
+  }
+  sim.pos = entries / 2;
+
+  std::vector<double> open, narrow, rebuild;
+  for (int r = 0; r < runs; ++r) {
+    long long start = Now();
+    JumpToFileWnd wnd(*TheSettings);
+    wnd.form().Show();
+    UpdateWindow(wnd.form().hwnd());
+    Drain();
+    long long shown = Now();
+    open.push_back(Ms(start, shown));
+
+    HWND edit = wnd.form()["ebFilter"].hwnd();
+    // The first character rebuilds (an empty filter is no beginning), the second narrows.
+    long long t0 = Now();
+    SetWindowTextA(edit, "l");
+    UpdateWindow(wnd.listBox().hwnd());
+    Drain();
+    long long t1 = Now();
+    const int afterL = wnd.list().RowCount();
+    SetWindowTextA(edit, "lo");
+    UpdateWindow(wnd.listBox().hwnd());
+    Drain();
+    long long t2 = Now();
+    rebuild.push_back(Ms(t0, t1));
+    narrow.push_back(Ms(t1, t2));
+    if (r == 0)
+      std::printf("rows shown: %d of %d after \"l\", %d after \"lo\" (list box %d)\n", afterL, wnd.list().Count(),
+                  wnd.list().RowCount(), wnd.listBox().Count());
+  }
+  std::printf("entries %d, runs %d (medians)\n", entries, runs);
+  std::printf("open and paint        %8.1f ms\n", Median(open));
+  std::printf("first character       %8.1f ms   (rebuild)\n", Median(rebuild));
+  std::printf("second character      %8.1f ms   (narrowing)\n", Median(narrow));
+  TheSettings.reset();
+  WinampWnd = nullptr;
+  return 0;
+}
