@@ -1,0 +1,86 @@
+// Takes the documentation's picture of the jump-to-file dialog: "shot_jumptofile DIR MEDIA" fills
+// the Winamp stand-in's playlist with titles around the media files made by the real tools in
+// MEDIA, types a filter, rests the pointer on an Ogg Vorbis row and saves the dialog with its tag
+// tooltip as DIR\jump-to-file.bmp. The tag readers are loaded from Plug-ins\ beside the program.
+// scripts/shots runs it on Xvfb.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "jumptofile/jumptofilewnd_win.h"
+#include "player/winampapi_win.h"
+#include "settings/config_win.h"
+#include "testhost/winampsim.h"
+#include "tests/win/ui/uitest.h"
+#include "trackinfo/plugman_win.h"
+
+using namespace lyrane;
+
+namespace {
+
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  return p.substr(0, p.find_last_of('\\') + 1);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (__argc < 3) return 2;
+  const std::string dir = __argv[1], media = __argv[2];
+
+  testhost::WinampSim sim;
+  for (HWND w : {sim.main(), sim.playlistEditor(), sim.equaliser()})
+    if (w) ShowWindow(w, SW_HIDE);
+  WinampWnd = sim.main();
+  WinampDir = sim.folder();
+  TheSettings = CreateSettings();
+  TheSettings->HintHidePause = 60000;
+  ThePluginManager = std::make_unique<PluginManager>();
+  ThePluginManager->LoadPlugins(ProgramFolder() + "Plug-ins\\");
+  const struct {
+    const char* title;
+    const char* file;
+  } entries[] = {
+      {"Upper Artist - Upper Title", "stereo44.ogg"}, {"V2 Artist - V2 Title", "both.mp3"},
+      {"V1 Artist - V1 Title", "v1only.mp3"},         {"Lower Artist - Lower Title", "mono44_lower.ogg"},
+      {"Nina Simone - Sinnerman", "x1.mp3"},          {"Portishead - Roads", "x2.mp3"},
+      {"Radiohead - Paranoid Android", "x3.mp3"},     {"Pixies - Where Is My Mind", "x4.mp3"},
+  };
+  for (const auto& e : entries) {
+    sim.AddFile(media + "\\" + e.file);
+    sim.playlist.back().title = e.title;
+  }
+  bool saved = false;
+  {
+    JumpToFileWnd wnd(*TheSettings);
+    wnd.form().Show();
+    testhost::WinampSim::Pump(500);
+    SetWindowTextA(wnd.form()["ebFilter"].hwnd(), "artist");
+    testhost::WinampSim::Pump(300);
+    // The pointer rests on the first row, the Ogg Vorbis file.
+    RECT item;
+    SendMessageA(wnd.listBox().hwnd(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    POINT p = {item.left + 60, (item.top + item.bottom) / 2};
+    ClientToScreen(wnd.listBox().hwnd(), &p);
+    uitest::MoveTo(p);
+    testhost::WinampSim::Pump(100);
+    uitest::MoveTo({p.x + 2, p.y});
+    HWND hint = nullptr;
+    for (int i = 0; i < 40 && !(hint = FindWindowA("LyraneHint", nullptr)); ++i) testhost::WinampSim::Pump(100);
+    testhost::WinampSim::Pump(400);
+    RECT d, h = {};
+    GetWindowRect(wnd.form().hwnd(), &d);
+    if (hint && IsWindowVisible(hint)) GetWindowRect(hint, &h);
+    RECT both = {std::min(d.left, h.left ? h.left : d.left), d.top, std::max(d.right, h.right), std::max(d.bottom, h.bottom)};
+    saved = uitest::SaveScreenRect(both, dir + "\\jump-to-file.bmp");
+  }
+  ThePluginManager.reset();
+  TheSettings.reset();
+  WinampWnd = nullptr;
+  return saved ? 0 : 1;
+}
