@@ -26,9 +26,11 @@ std::string AnsiCodePage::FromUnicode(std::u16string_view text) const {
 }
 
 std::string AnsiCodePage::UpperCase(std::string_view text) const {
-  std::string out(text);
-  if (!out.empty()) CharUpperBuffA(out.data(), static_cast<DWORD>(out.size()));
-  return out;
+  // Through UTF-16, so a multi-byte code page whose upper case has another length stays whole.
+  std::u16string wide = ToUnicode(text);
+  if (wide.empty()) return std::string(text);
+  CharUpperBuffW(reinterpret_cast<wchar_t*>(wide.data()), static_cast<DWORD>(wide.size()));
+  return FromUnicode(wide);
 }
 
 }  // namespace lyrane

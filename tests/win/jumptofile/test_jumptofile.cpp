@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/codepage_win.h"
 #include "base/info_win.h"
 #include "commands/commands_win.h"
 #include "jumptofile/jumptofilewnd_win.h"
@@ -19,6 +20,7 @@
 #include "testhost/winampsim.h"
 #include "ui/timer_win.h"
 #include "tests/win/ui/uitest.h"
+#include "trackinfo/plugman_win.h"
 
 namespace {
 
@@ -235,6 +237,44 @@ TEST_F(JumpToFile, CancelAfterAResizeStoresTheSizeAndTheCommandDoesNothingWhileO
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(TheSettings->jtfWidth, 400 + 60);
   EXPECT_EQ(TheSettings->jtfHeight, 400 + 40);
+}
+
+// Resting the pointer on a row shows its file's tags, also after the filter changed; a title of
+// thousands of characters above 127 is listed and filtered like any other.
+TEST_F(JumpToFile, TheTooltipShowsTheRowsTagsAndLongTitlesAreListed) {
+  ThePluginManager = std::make_unique<PluginManager>();
+  ThePluginManager->LoadPlugins(sim.folder() + "Plugins\\");
+  // Letters above 127 in the system's code page, whichever it is.
+  AnsiCodePage cp;
+  std::string longTitle;
+  for (int i = 0; i < 500; ++i) longTitle += cp.FromUnicode(u"\u00C9t\u00E9 \u00FCber ");
+  Fill({longTitle, "Upper Artist - Upper Title"});
+  sim.playlist[1].file = std::string("Z:") + LYRANE_TAG_MEDIA_DIR + "/stereo44.ogg";
+  std::string tip;
+  int longRows = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    uitest::PressKeys({'U', 'P'});
+    WaitFor([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 1; });
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    POINT p = {item.left + 40, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &p);
+    uitest::MoveTo(p);
+    Sleep(100);
+    uitest::MoveTo({p.x + 3, p.y});
+    HWND hint = nullptr;
+    WaitFor([&] { return (hint = FindWindowA("LyraneHint", nullptr)) != nullptr && IsWindowVisible(hint); }, 4000);
+    if (hint) tip = uitest::TextOf(hint);
+    // The long title: "BER \u00C9T" is in it alone.
+    SetWindowTextA(Filter(dialog), cp.FromUnicode(u"ber \u00E9t").c_str());
+    WaitFor([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 1; });
+    longRows = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    uitest::PressKeys({VK_ESCAPE});
+  }));
+  ThePluginManager.reset();
+  EXPECT_EQ(tip.rfind("File name: stereo44.ogg\r\nTitle: Upper Title\r\nArtist: Upper Artist", 0), 0u) << tip;
+  EXPECT_EQ(longRows, 1);
 }
 
 }  // namespace
