@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "ui/timer_win.h"
 #include "tests/win/ui/uitest.h"
 #include "trackinfo/plugman_win.h"
+#include "ui/help_win.h"
 
 namespace {
 
@@ -275,6 +277,76 @@ TEST_F(JumpToFile, TheTooltipShowsTheRowsTagsAndLongTitlesAreListed) {
   ThePluginManager.reset();
   EXPECT_EQ(tip.rfind("File name: stereo44.ogg\r\nTitle: Upper Title\r\nArtist: Upper Artist", 0), 0u) << tip;
   EXPECT_EQ(longRows, 1);
+}
+
+// In the list, Ctrl+A selects every row shown; Enter then makes them all the playlist.
+TEST_F(JumpToFile, CtrlAInTheListSelectsEveryRow) {
+  Fill(kTitles);
+  int selected = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    POINT p = {item.left + 20, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &p);
+    uitest::ClickAt(p);
+    Sleep(300);
+    uitest::Chord({VK_CONTROL, 'A'});
+    WaitFor([&] { return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 5; });
+    selected = static_cast<int>(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
+    uitest::PressKeys({VK_ESCAPE});
+  }));
+  EXPECT_EQ(selected, 5);
+}
+
+// A double click plays the row and closes the dialog.
+TEST_F(JumpToFile, ADoubleClickPlaysTheRow) {
+  Fill(kTitles);
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&item));
+    POINT p = {item.left + 20, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &p);
+    uitest::MouseAt(p, MOUSEEVENTF_MOVE);
+    Sleep(100);
+    for (int i = 0; i < 2; ++i) {
+      uitest::MouseAt(p, MOUSEEVENTF_LEFTDOWN);
+      uitest::MouseAt(p, MOUSEEVENTF_LEFTUP);
+    }
+    WaitFor([&] { return !IsWindow(dialog); });
+  }));
+  EXPECT_EQ(sim.pos, 4) << "Pixies - Where Is My Mind";
+  EXPECT_EQ(sim.state, 1);
+  EXPECT_EQ(Dialog(), nullptr);
+}
+
+// "&Help" asks for the jump-to-file help page; with the tooltip option off, no tooltip shows.
+TEST_F(JumpToFile, HelpAsksForItsPageAndTooltipsCanBeSwitchedOff) {
+  Fill(kTitles);
+  TheSettings->jtfTooltips = false;
+  std::atomic<int> topic{-1};
+  bool hintShown = true;
+  SetHelpTopicHandler([&](int asked) { topic = asked; });
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    POINT p = {item.left + 20, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &p);
+    uitest::MoveTo(p);
+    Sleep(100);
+    uitest::MoveTo({p.x + 3, p.y});
+    Sleep(1200);
+    HWND hint = FindWindowA("LyraneHint", nullptr);
+    hintShown = hint && IsWindowVisible(hint);
+    uitest::ClickAt(uitest::CentreOf(uitest::FindChild(dialog, "Button", "&Help")));
+    WaitFor([&] { return topic != -1; });
+    uitest::PressKeys({VK_ESCAPE});
+  }));
+  SetHelpTopicHandler(nullptr);
+  EXPECT_EQ(topic, 1);
+  EXPECT_FALSE(hintShown);
 }
 
 }  // namespace
