@@ -193,8 +193,14 @@ void JumpToFileWnd::OkClick() {
 // when it is enqueued. Playback is neither started nor stopped.
 void JumpToFileWnd::PlayEntries(const std::vector<int>& positions) {
   try {
+    // Positions the playlist no longer holds (it changed while the dialog was open) have no file
+    // name and are left out; with none left, the playlist stays as it is.
     std::string text;
-    for (int p : positions) text += GetPlaylistFile(p) + "\r\n";
+    for (int p : positions) {
+      const std::string file = GetPlaylistFile(p);
+      if (!file.empty()) text += file + "\r\n";
+    }
+    if (text.empty()) return;
     const std::string path = WinampDir + "winamp.m3u";
     try {
       WriteFileReplacing(path, text);

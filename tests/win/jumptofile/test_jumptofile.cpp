@@ -349,4 +349,68 @@ TEST_F(JumpToFile, HelpAsksForItsPageAndTooltipsCanBeSwitchedOff) {
   EXPECT_FALSE(hintShown);
 }
 
+// The list is a snapshot: when Winamp's playlist shrinks under the open dialog, rows past its end
+// play nothing, and a selection of such rows leaves the rest of the playlist alone.
+TEST_F(JumpToFile, APlaylistThatShrinksWhileOpenLosesNothing) {
+  Fill(kTitles);
+  sim.pos = 0;
+  int rows = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    // Winamp drops entries 2 to 4 while the dialog shows all five (its window runs on this
+    // test's main thread, so the change is sent there).
+    HWND list = List(dialog);
+    rows = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    SendMessageA(sim.main(), winamp::WM_WA_IPC, 0, winamp::IPC_DELETE);
+    for (int i = 0; i < 2; ++i) {
+      COPYDATASTRUCT cds{static_cast<ULONG_PTR>(winamp::IPC_PLAYFILE), 0, nullptr};
+      std::string file = "C:\\Music\\" + std::to_string(i) + ".mp3";
+      cds.cbData = static_cast<DWORD>(file.size() + 1);
+      cds.lpData = file.data();
+      SendMessageA(sim.main(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    }
+    uitest::PressKeys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});  // rows 3 and 4
+    uitest::Chord({VK_SHIFT, VK_UP});
+    WaitFor([&] { return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 2; });
+    uitest::PressKeys({VK_RETURN});
+  }));
+  EXPECT_EQ(rows, 5);
+  ASSERT_EQ(sim.playlist.size(), 2u) << "nothing cleared for rows that are gone";
+  EXPECT_EQ(sim.playlist[1].file, "C:\\Music\\1.mp3");
+  EXPECT_EQ(sim.state, 0);
+}
+
+// A dialog that cannot be made is reported under the opener's name and leaves nothing open: the
+// next Jump To File opens it again.
+HHOOK g_failHook = nullptr;
+LRESULT CALLBACK FailJumpToFileCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+    if (!IS_INTRESOURCE(cs->lpszName) && cs->lpszName && std::string(cs->lpszName).find("Jump to file") != std::string::npos)
+      return 1;  // refuses the window
+  }
+  return CallNextHookEx(g_failHook, code, wParam, lParam);
+}
+
+TEST_F(JumpToFile, AnOpeningFailureIsReportedAndTheNextOpeningWorks) {
+  Fill(kTitles);
+  {
+    testhost::BoxWatcher boxes;
+    g_failHook = SetWindowsHookExA(WH_CBT, FailJumpToFileCreation, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_failHook, nullptr);
+    ShowJumpToFileWnd();
+    UnhookWindowsHookEx(g_failHook);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.Describe();
+    EXPECT_EQ(boxes.boxes()[0].caption, info().ProductTitle + ": ShowJumpToFileWnd");
+    EXPECT_NE(boxes.boxes()[0].text.find("Cannot create the window"), std::string::npos) << boxes.boxes()[0].text;
+  }
+  EXPECT_FALSE(JumpToFileWndOpen());
+  EXPECT_EQ(Dialog(), nullptr);
+  bool seen = false;
+  ASSERT_TRUE(Run([&](HWND) {
+    seen = true;
+    uitest::PressKeys({VK_ESCAPE});
+  }));
+  EXPECT_TRUE(seen);
+}
+
 }  // namespace
