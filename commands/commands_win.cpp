@@ -8,11 +8,14 @@
 #include "commands/cmdutil.h"
 #include "player/in_plugin_win.h"
 #include "player/winampapi_win.h"
+#include "power/powercontrol_win.h"
 #include "settings/config.h"
 #include "settings/config_win.h"
 #include "jumptofile/jumptofilewnd_win.h"
 #include "trackinfo/trackinfowin_win.h"
 #include "ui/app_win.h"
+#include "ui/hint_win.h"
+#include "ui/tr.h"
 
 namespace lyrane {
 
@@ -145,10 +148,23 @@ void Command_HotFolder(const std::string& folder) {
   }
 }
 
-// The power-control items and the jump-to-file dialog belong to subsystems of their own; until
-// those are in, these commands have nothing to act on.
-void Command_Timer() {}
-void Command_OnStop() {}
+// The power-control items of the plug-in menu, clicked as the user would, with a notice of what
+// came of it.
+void Command_Timer() {
+  PowerControlParts* parts = ThePowerControlParts();
+  if (!parts) return;
+  const bool wasOn = parts->Sleep1.Checked();
+  Sleep1Click();
+  parts = ThePowerControlParts();
+  if (parts && wasOn && !parts->Sleep1.Checked()) ShowNotice(Tr("Strings", "The Power Control timer is turned off"));
+}
+
+void Command_OnStop() {
+  if (!ThePowerControlParts()) return;
+  OnStop1Click();
+  ShowNotice(OnStopArmed() ? Tr("Strings", "The Power Contol On Stop is turned on")
+                           : Tr("Strings", "The Power Contol On Stop is turned off"));
+}
 
 void Command_TrackInfo() {
   if (!frmTrackInfo) return;

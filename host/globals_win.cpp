@@ -7,6 +7,5 @@ namespace lyrane {
 winamp::GeneralPurposePlugin Plugin{};
 HWND CommandWnd = nullptr;
 HWND CheckerWnd = nullptr;
-std::unique_ptr<HintWindow> NoticeHint;
 
 }  // namespace lyrane

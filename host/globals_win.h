@@ -12,14 +12,10 @@
 namespace lyrane {
 
 // Winamp's windows and folder are the player's (player/winampapi_win.h); the current settings
-// are TheSettings (settings/config.h).
+// are TheSettings (settings/config.h); the notice hint is the window layer's (ui/hint_win.h).
 extern winamp::GeneralPurposePlugin Plugin;  // the record Winamp reads
 extern HWND CommandWnd;                      // hidden "LyraneWin" window
 extern HWND CheckerWnd;                      // "Hotkey Checker" window of the checker thread
-
-class HintWindow;
-// The hint that shows the commands' notices beside the mouse pointer.
-extern std::unique_ptr<HintWindow> NoticeHint;
 
 inline constexpr const char* kCommandWndClass = "LyraneWin";
 

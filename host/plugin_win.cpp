@@ -15,6 +15,8 @@
 #include "jumptofile/jumptofilewnd_win.h"
 #include "menu/lyranemenu_win.h"
 #include "player/in_plugin_win.h"
+#include "power/capabilities.h"
+#include "power/poweractions_win.h"
 #include "settings/config_win.h"
 #include "trackinfo/plugman_win.h"
 #include "trackinfo/plugmanwnd_win.h"
@@ -77,6 +79,9 @@ int __cdecl Init() {
       return 1;
     }
     TheSettings = CreateSettings();
+    // The menu and the configuration dialog ask the settings which power actions there are.
+    TheSettings->SetPowerInfo(std::make_unique<SystemPowerInfo>());
+    SetPowerCapabilitiesReader(CurrentPowerCapabilities);
     InPlugins = std::make_unique<InPluginList>();
     LoadInPlugins(*InPlugins, WinampDir + "Plugins");
     if (!LoadSettings(TheSettings)) {
@@ -152,6 +157,7 @@ void __cdecl Quit() {
     InPlugins.reset();
   });
   Step("FreeNoticeHint", [] { NoticeHint.reset(); });
+  SetPowerCapabilitiesReader(nullptr);
   Step("FreeDataModule", [] { dm.reset(); });
   Step("FreePluginManager", [] { ThePluginManager.reset(); });
   // The window classes of the plug-in's windows go with the library, and so does the handler

@@ -12,7 +12,6 @@
 
 namespace lyrane {
 
-PlayingStatus LastPlayingState = psStop;
 WindowFilter MainWndFilter = nullptr;
 WindowFilter PlaylistWndFilter = nullptr;
 void (*JumpToFileHook)() = nullptr;

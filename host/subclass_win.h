@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "player/playstatus.h"
+#include "power/powercontrol_win.h"
 
 namespace lyrane {
 
@@ -14,9 +15,8 @@ void UnsubclassWinamp();
 LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PlaylistWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The player state after the last menu command that reached Winamp; shared with the on-stop
-// watch, which writes it too.
-extern PlayingStatus LastPlayingState;
+// After every command that reaches Winamp the subclass writes the power control's
+// LastPlayingState (power/powercontrol_win.h), so a stop by command never starts the stop watch.
 
 // Points where other subsystems join in, each left empty until its subsystem is built:
 // the window guard sees every message first (true: consumed, with `result` as the answer);

@@ -7,6 +7,7 @@
 #include "base/info.h"
 #include "config_ui/configwnd_win.h"
 #include "player/winampapi_win.h"
+#include "power/powercontrol_win.h"
 #include "power/powernames.h"
 #include "settings/commtypes.h"
 #include "settings/config.h"
@@ -71,6 +72,13 @@ DataModule::DataModule()
       lmSort("Tdm", kLmSort, sizeof kLmSort / sizeof kLmSort[0]) {
   lmm["Enable1"].onClick = [this](MenuItem& s) { Enable1Click(s); };
   lmm["Configure1"].onClick = [this](MenuItem& s) { Configure1Click(s); };
+  // The power control works the timers and items through the parts lent to it.
+  powerParts_ = std::make_unique<PowerControlParts>(PowerControlParts{sdTimer, sdOnStop, lmm["Sleep1"], lmm["OnStop1"]});
+  SetPowerControlParts(powerParts_.get());
+  lmm["Sleep1"].onClick = [](MenuItem&) { Sleep1Click(); };
+  lmm["OnStop1"].onClick = [](MenuItem&) { OnStop1Click(); };
+  sdTimer.onTimer = [](Timer&) { sdTimerTimer(); };
+  sdOnStop.onTimer = [](Timer&) { sdOnStopTimer(); };
   const Settings* s = TheSettings.get();
   lmm["Enable1"].SetChecked(s && s->Enabled.load());
   const bool guardOn = s && s->winampGuard.Enabled;
@@ -79,7 +87,9 @@ DataModule::DataModule()
   SetUpLanguages();
 }
 
-DataModule::~DataModule() = default;
+DataModule::~DataModule() {
+  if (ThePowerControlParts() == powerParts_.get()) SetPowerControlParts(nullptr);
+}
 
 void DataModule::SetUpLanguages() {
   PolyglotManager.SetFiles(LanguageFiles(LanguagesFolder()));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "menu/languages.h"
+#include "power/powercontrol_win.h"
 #include "ui/menu_win.h"
 #include "ui/timer_win.h"
 #include "ui/tr.h"
@@ -42,6 +43,7 @@ class DataModule {
 
  private:
   void SetUpLanguages();
+  std::unique_ptr<PowerControlParts> powerParts_;
 };
 
 extern std::unique_ptr<DataModule> dm;

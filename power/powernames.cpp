@@ -1,22 +1,24 @@
 #include "power/powernames.h"
 
-#include <cstdio>
+#include "ui/tr.h"
 
 namespace lyrane {
 
 std::string PowerActionName(int code) {
   switch (code) {
-    case 0: return "None";
-    case 2: return "Suspend";
-    case 3: return "Hibernate";
-    case 4: return "Shutdown";
-    case 5: return "Reboot";
-    case 6: return "Power Off";
-    case 7: return "Warm Eject";
+    case 0: return Tr("Strings", "None");
+    case 2: return Tr("Strings", "Suspend");
+    case 3: return Tr("Strings", "Hibernate");
+    case 4: return Tr("Strings", "Shutdown");
+    case 5: return Tr("Strings", "Reboot");
+    case 6: return Tr("Strings", "Power Off");
+    case 7: return Tr("Strings", "Warm Eject");
     default: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "Unknown power action - %u", static_cast<unsigned>(code));
-      return buf;
+      // Filled by replacement, never used as a format: a translation is outside text.
+      const std::string builtIn = "Unknown power action - %u";
+      std::string text = Tr("Strings", builtIn);
+      if (text.find("%u") == std::string::npos) text = builtIn;
+      return text.replace(text.find("%u"), 2, std::to_string(static_cast<unsigned>(code)));
     }
   }
 }

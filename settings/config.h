@@ -100,12 +100,18 @@ class MyPlaylistOptions : public StreamingClass {
   PlayingStatus Mode = psStop;
 };
 
-// The power information the settings own: which action the power button performs. The power
-// control subsystem supplies it; its failures are its own exceptions.
+// The power information the settings own: which actions the system allows and which one the
+// power button performs. The power control subsystem supplies it; its failures are its own
+// exceptions.
 class PowerInfo {
  public:
   virtual ~PowerInfo() = default;
   virtual int GetPowerButtonAction() const = 0;
+  virtual void UpdateCapabilities() {}
+
+  bool CanShutdown = true;
+  bool CanHibernate = true;
+  bool CanSuspend = true;
 };
 
 // The language a new settings object starts with: the installer's choice, else "English".
@@ -145,6 +151,7 @@ class Settings : public StreamingClass {
   // plug-ins (supplied by the input plug-in loader, which is not part of these settings yet).
   void SetPowerInfo(std::unique_ptr<PowerInfo> info) { powerInfo_ = std::move(info); }
   const PowerInfo* GetPowerInfo() const { return powerInfo_.get(); }
+  PowerInfo* GetPowerInfo() { return powerInfo_.get(); }
   // Moves the owned, never-written parts from another settings object (used when a freshly read
   // object replaces the current one).
   void TakeOverOwnedParts(Settings& from);

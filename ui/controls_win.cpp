@@ -214,7 +214,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM
 // ---- Button ----
 
 void Button::CreateWindows(HWND parent) {
-  DWORD style = WS_TABSTOP | (decl_.role == Role::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  DWORD style = WS_TABSTOP | (decl_.role == Role::Default || decl_.role == Role::DefaultCancel ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   hwnd_ = MakeWindow("BUTTON", style, 0, parent, Translated(decl_.text));
 }
 

@@ -41,7 +41,9 @@ inline constexpr unsigned Password = 1024;     // edit
 inline constexpr unsigned NoTabStop = 2048;
 }  // namespace opt
 
-enum class Role { None, Default, Cancel };
+// A button's part in the form's keys: the default button answers Enter, the cancel button
+// Escape; DefaultCancel answers both (a countdown that any key stops).
+enum class Role { None, Default, Cancel, DefaultCancel };
 
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
@@ -67,7 +69,7 @@ struct ControlDecl {
   const char* text = "";         // caption; list view: column captions separated by '|'
   const char* hint = "";
   unsigned anchors = anchor::Default;
-  Role role = Role::None;  // the default button answers Enter, the cancel button Escape
+  Role role = Role::None;
   ModalResult modalResult = mrNone;  // a button that closes a modal form with this result
   const char* action = "";           // a button's action, by name
   unsigned options = 0;

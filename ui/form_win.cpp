@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/errors_win.h"
 #include "base/info_win.h"
 #include "ui/app_win.h"
 #include "ui/snap.h"
@@ -201,9 +202,15 @@ void Form::Create(HWND owner) {
     design_[c.get()] = d;
   }
   PlaceWindow(owner);
-  RunHandler([&] {
-    if (onCreate) onCreate(*this);
-  });
+  // A failure of the form's own set-up is the user's to see, under the form's name; the form
+  // still opens with what it got so far.
+  if (onCreate) {
+    try {
+      onCreate(*this);
+    } catch (...) {
+      ReportCurrentException(name_ + ".FormCreate");
+    }
+  }
 }
 
 void Form::CreateControl(const ControlDecl& d, int id) {
@@ -227,8 +234,8 @@ void Form::CreateControl(const ControlDecl& d, int id) {
   }
   byWindow_[c->hwnd()] = c.get();
   for (HWND extra : c->extraWindows) byWindow_[extra] = c.get();
-  if (d.role == Role::Default) default_ = c.get();
-  if (d.role == Role::Cancel) cancel_ = c.get();
+  if (d.role == Role::Default || d.role == Role::DefaultCancel) default_ = c.get();
+  if (d.role == Role::Cancel || d.role == Role::DefaultCancel) cancel_ = c.get();
   Control* raw = c.get();
   controls_.push_back(std::move(c));
   if (d.action && *d.action) raw->SetAction(&actions_[d.action]);

@@ -149,4 +149,13 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
   });
 }
 
+std::unique_ptr<HintWindow> NoticeHint;
+
+void ShowNotice(const std::string& text) {
+  if (!NoticeHint) return;
+  // The whole screen is the area, so the notice shows beside the pointer wherever it is.
+  const RECT screen = {0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+  NoticeHint->ActivateHint(screen, text);
+}
+
 }  // namespace lyrane

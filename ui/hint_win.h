@@ -43,4 +43,11 @@ class HintWindow {
   Timer pause_, hidePause_, track_;
 };
 
+// The hint that shows the commands' notices beside the mouse pointer; made at start-up and freed
+// at quit.
+extern std::unique_ptr<HintWindow> NoticeHint;
+
+// Shows a notice below the mouse pointer, wherever it is, through NoticeHint (nothing without it).
+void ShowNotice(const std::string& text);
+
 }  // namespace lyrane

@@ -1,0 +1,90 @@
+#include "power/shutdownwnd_win.h"
+
+#include <stdexcept>
+
+#include "base/errors_win.h"
+#include "base/info_win.h"
+#include "power/poweractions_win.h"
+#include "power/powernames.h"
+
+namespace lyrane {
+
+namespace {
+
+// The settings are read at each step: should the plug-in quit while the countdown is open (the
+// session ends), they are gone and the countdown closes without acting.
+Settings& CurrentSettings() {
+  if (!TheSettings) throw std::runtime_error("The settings are gone");
+  return *TheSettings;
+}
+
+FormDecl WindowDecl() {
+  FormDecl d{"TShutdownWnd", "", 324, 85, BorderStyle::Dialog, FormPosition::DesktopCenter};
+  d.stayOnTop = true;
+  return d;
+}
+
+std::vector<ControlDecl> Controls() {
+  return {
+      {"pb", ControlKind::ProgressBar, "", 8, 16, 305, 16},
+      {"bOk", ControlKind::Button, "", 16, 48, 75, 25, "&Ok", "", anchor::Default, Role::None, mrOk},
+      {"bCancel", ControlKind::Button, "", 232, 48, 75, 25, "&Cancel", "", anchor::Default, Role::DefaultCancel,
+       mrCancel},
+  };
+}
+
+}  // namespace
+
+ShutdownWnd::ShutdownWnd() : form_(WindowDecl(), Controls()), sdTimer_(100, false) {
+  form_.onCreate = [](Form& f) {
+    f.SetCaption(info().ProductTitle + ": ");
+    f.SetCaption(f.Caption() + PowerActionName(CurrentSettings().EffectivePowerAction()));
+  };
+  // Enter and Escape both reach the cancel button, which has the focus from the start.
+  form_.onShow = [this](Form& f) { f["bCancel"].SetFocus(); };
+  form_.Create(nullptr);
+  form_.Get<ProgressBar>("pb").SetRange(0, 100);
+  form_["bOk"].onClick = [this](Control&) { OkClick(); };
+  form_["bCancel"].onClick = [this](Control&) { CancelClick(); };
+  sdTimer_.onTimer = [this](Timer&) { TimerTick(); };
+  sdTimer_.SetEnabled(true);
+}
+
+ModalResult ShutdownWnd::ShowModal() { return form_.ShowModal(); }
+
+void ShutdownWnd::TimerTick() {
+  if (!TheSettings) {
+    sdTimer_.SetEnabled(false);
+    form_.SetModalResult(mrCancel);
+    return;
+  }
+  elapsed_ += sdTimer_.Interval();
+  // 64 bits and the timer's bound: a delay of billions of seconds must not wrap round to an
+  // action that starts at once.
+  const std::int64_t total = DelayMilliseconds(TheSettings->PowerActionDelay);
+  if (elapsed_ < total) {
+    form_.Get<ProgressBar>("pb").SetPosition(static_cast<int>(static_cast<double>(elapsed_) / total * 100));
+    return;
+  }
+  sdTimer_.SetEnabled(false);
+  form_.Get<Button>("bOk").Click();
+}
+
+void ShutdownWnd::OkClick() {
+  sdTimer_.SetEnabled(false);
+  try {
+    ExecutePowerAction(CurrentSettings().EffectivePowerAction());  // worked out again, not read off the caption
+  } catch (...) {
+    ReportCurrentException("TShutdownWnd.bOkClick");
+  }
+}
+
+void ShutdownWnd::CancelClick() { sdTimer_.SetEnabled(false); }
+
+void ShowShutdownWnd() {
+  if (!TheSettings) return;
+  ShutdownWnd wnd;
+  wnd.ShowModal();
+}
+
+}  // namespace lyrane
