@@ -1,0 +1,427 @@
+// The power control in the Winamp stand-in. A recorder stands in for every system power call;
+// a second thread plays the user with real keystrokes while the modal windows run.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <commctrl.h>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/info_win.h"
+#include "commands/commands_win.h"
+#include "host/subclass_win.h"
+#include "menu/lyranemenu_win.h"
+#include "player/winampapi_win.h"
+#include "power/poweractions_win.h"
+#include "power/powercontrol_win.h"
+#include "power/powersystem_win.h"
+#include "power/shutdownwnd_win.h"
+#include "settings/config_win.h"
+#include "testhost/boxwatch.h"
+#include "testhost/winampsim.h"
+#include "tests/win/ui/uitest.h"
+#include "ui/hint_win.h"
+
+namespace {
+
+using namespace lyrane;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (done()) return true;
+    Sleep(20);
+  }
+  return done();
+}
+
+class Recorder : public PowerSystem {
+ public:
+  bool ReadPowerButtons(PowerButtonPolicies& out) override {
+    if (!readOk) return false;
+    out = buttons;
+    return true;
+  }
+  bool GetPowerStatus(SYSTEM_POWER_STATUS& out) override {
+    out = {};
+    out.ACLineStatus = acLine;
+    return true;
+  }
+  bool IsShutdownAllowed() override { return true; }
+  bool IsHibernateAllowed() override { return false; }
+  bool IsSuspendAllowed() override { return true; }
+  bool IsNtPlatform() override { return true; }
+  bool EnableShutdownPrivilege() override {
+    calls.push_back("EnableShutdownPrivilege");
+    return privilegeOk;
+  }
+  bool SetSystemPowerState(bool suspend, bool force) override {
+    NoteWindow();
+    calls.push_back(std::string("SetSystemPowerState ") + (suspend ? "1" : "0") + (force ? " 1" : " 0"));
+    return actionOk;
+  }
+  bool ExitSession(UINT flags, DWORD reason) override {
+    NoteWindow();
+    calls.push_back("ExitWindowsEx " + std::to_string(flags) + " " + std::to_string(reason));
+    return actionOk;
+  }
+  DWORD LastError() override { return error; }
+  void NoteWindow() {
+    HWND w = GetActiveWindow();
+    captionAtAction = w ? uitest::TextOf(w) : "";
+  }
+
+  // The power button: on mains it shuts down (which switches off), on battery it asks the user.
+  PowerButtonPolicies buttons{{0, 0, kPowerUserNotifyShutdown}, {0, 0, kPowerUserNotifyButton}};
+  BYTE acLine = 1;
+  bool readOk = true, privilegeOk = true, actionOk = true;
+  DWORD error = 0;
+  std::vector<std::string> calls;
+  std::string captionAtAction;  // of the active window when the action was performed
+};
+
+const std::vector<std::string> kSuspended = {"EnableShutdownPrivilege", "SetSystemPowerState 1 0"};
+
+class Power : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPowerSystem(&rec);
+    WinampWnd = sim.main();
+    PlaylistWnd = sim.playlistEditor();
+    WinampDir = sim.folder();
+    TheSettings = CreateSettings();
+    TheSettings->SetPowerInfo(std::make_unique<SystemPowerInfo>());
+    TheSettings->PowerAction = LyranePowerAction::lpaSuspend;
+    TheSettings->PowerActionDelay = 15;
+    dm = std::make_unique<DataModule>();
+    NoticeHint = std::make_unique<HintWindow>();
+  }
+  void TearDown() override {
+    UnsubclassWinamp();
+    NoticeHint.reset();
+    dm.reset();
+    TheSettings.reset();
+    SetPowerSystem(nullptr);
+    WinampWnd = PlaylistWnd = nullptr;
+  }
+  static std::string CountdownCaption(const std::string& action) { return info().ProductTitle + ": " + action; }
+  static HWND Countdown() { return uitest::FindTopWindow("LyraneForm", CountdownCaption("Suspend")); }
+  static HWND Prompt() { return uitest::FindTopWindow("LyraneForm", "Shutdown timer"); }
+  // Runs `modal` on this thread while `user` acts on the window `find` shows; true when the user
+  // saw the window and got to the end.
+  static bool Drive(const std::function<HWND()>& find, const std::function<void(HWND)>& user,
+                    const std::function<void()>& modal) {
+    bool done = false;
+    std::thread t([&] {
+      HWND w = nullptr;
+      if (!WaitFor([&] { return (w = find()) != nullptr; }, 10000)) return;
+      WaitFor([&] { return GetForegroundWindow() == w; }, 2000);
+      Sleep(300);  // Wine takes the key state afresh a moment after activation
+      user(w);
+      done = true;
+    });
+    modal();
+    t.join();
+    return done;
+  }
+  void PlayOneShortTrack(int seconds) {
+    sim.AddFile("C:\\Music\\short.mp3");
+    sim.playlist.back().lengthSeconds = seconds;
+    SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);  // Play, through the subclass
+  }
+
+  testhost::WinampSim sim;
+  Recorder rec;
+};
+
+TEST_F(Power, EachChoicePerformsItsOwnSystemCall) {
+  struct Case {
+    LyranePowerAction choice;
+    BYTE acLine;
+    std::vector<std::string> calls;
+    const char* name;
+  } cases[] = {
+      {LyranePowerAction::lpaSuspend, 1, kSuspended, "Suspend"},
+      {LyranePowerAction::lpaHibernate, 1, {"EnableShutdownPrivilege", "SetSystemPowerState 0 0"}, "Hibernate"},
+      {LyranePowerAction::lpaShutdown, 1, {"EnableShutdownPrivilege", "ExitWindowsEx 1 1"}, "Shutdown"},
+      {LyranePowerAction::lpaShutdownReset, 1, {"EnableShutdownPrivilege", "ExitWindowsEx 2 1"}, "Reboot"},
+      {LyranePowerAction::lpaPowerOff, 1, {"EnableShutdownPrivilege", "ExitWindowsEx 9 1"}, "Power Off"},
+      // The power button set to shut down switches off; set to ask, nothing is performed.
+      {LyranePowerAction::lpaPowerButtonAction, 1, {"EnableShutdownPrivilege", "ExitWindowsEx 9 1"}, "Power Off"},
+      {LyranePowerAction::lpaPowerButtonAction, 0, {}, "Warm Eject"},
+      {LyranePowerAction::lpaPowerButtonAction, 255, {}, "Warm Eject"},
+  };
+  for (const Case& c : cases) {
+    rec.calls.clear();
+    rec.acLine = c.acLine;
+    TheSettings->PowerAction = c.choice;
+    const int code = TheSettings->EffectivePowerAction();
+    ExecutePowerAction(code);
+    EXPECT_EQ(rec.calls, c.calls) << static_cast<int>(c.choice) << " on line status " << int{c.acLine};
+    dm->UpdateMenu();
+    EXPECT_EQ(dm->lmm["OnStop1"].Caption(), std::string(c.name) + " on stop");
+  }
+  const PowerCapabilities caps = CurrentPowerCapabilities();
+  EXPECT_TRUE(caps.CanShutdown);
+  EXPECT_FALSE(caps.CanHibernate);
+  EXPECT_TRUE(caps.CanSuspend);
+}
+
+TEST_F(Power, WithNoDelayTheCountdownActsAtOnceAndCancellingNeverActs) {
+  TheSettings->PowerActionDelay = 0;
+  ShowShutdownWnd();
+  EXPECT_EQ(rec.calls, kSuspended);
+  EXPECT_EQ(rec.captionAtAction, CountdownCaption("Suspend")) << "performed from the open countdown window";
+
+  TheSettings->PowerActionDelay = 15;
+  const std::vector<std::function<void(HWND)>> cancels = {
+      [](HWND) { uitest::PressKeys({VK_ESCAPE}); },
+      [](HWND) { uitest::PressKeys({VK_RETURN}); },
+      [](HWND w) { uitest::ClickAt(uitest::CentreOf(uitest::FindChild(w, "Button", "&Cancel"))); },
+  };
+  for (size_t i = 0; i < cancels.size(); ++i) {
+    rec.calls.clear();
+    EXPECT_TRUE(Drive(Countdown, cancels[i], [] { ShowShutdownWnd(); })) << i;
+    EXPECT_TRUE(rec.calls.empty()) << "cancel way " << i;
+  }
+  // Ok acts at once.
+  rec.calls.clear();
+  EXPECT_TRUE(Drive(Countdown, [](HWND w) { uitest::ClickAt(uitest::CentreOf(uitest::FindChild(w, "Button", "&Ok"))); },
+                    [] { ShowShutdownWnd(); }));
+  EXPECT_EQ(rec.calls, kSuspended);
+}
+
+// The countdown of a delay of billions of seconds: worked out in 64 bits it never wraps round
+// to an action that starts at once.
+TEST_F(Power, AHugeDelayDoesNotActAtOnce) {
+  TheSettings->PowerActionDelay = 2147483647;
+  int position = -1;
+  EXPECT_TRUE(Drive(Countdown,
+                    [&](HWND w) {
+                      Sleep(500);  // several ticks
+                      position = static_cast<int>(SendMessageA(uitest::FindChild(w, "msctls_progress32"), PBM_GETPOS, 0, 0));
+                      uitest::PressKeys({VK_ESCAPE});
+                    },
+                    [] { ShowShutdownWnd(); }));
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_EQ(position, 0);
+}
+
+TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
+  TheSettings->PowerActionDelay = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::pair<std::string, std::string>> boxes;  // place, text
+  } cases[] = {
+      {"an unreadable power policy",
+       [&] {
+         TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
+         rec.readOk = false;
+       },
+       {{"TShutdownWnd.FormCreate", "Can't get current power policies"},
+        {"TShutdownWnd.bOkClick", "Can't get current power policies"}}},
+      {"an unsupported power-button action",
+       [&] {
+         TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
+         rec.buttons.ac = {1, 2, 3};
+       },
+       {{"TShutdownWnd.FormCreate", "Unsupported power action. Action = 1, flags = 2, eventcode = 3)"},
+        {"TShutdownWnd.bOkClick", "Unsupported power action. Action = 1, flags = 2, eventcode = 3)"}}},
+      {"a refused privilege",
+       [&] {
+         TheSettings->PowerAction = LyranePowerAction::lpaPowerOff;
+         rec.privilegeOk = rec.actionOk = false;
+         rec.error = ERROR_PRIVILEGE_NOT_HELD;
+       },
+       {{"TShutdownWnd.bOkClick", "Can't shutdown your system (error code: 1314)"}}},
+  };
+  for (Case& c : cases) {
+    rec = Recorder();
+    c.arrange();
+    testhost::BoxWatcher boxes;
+    ShowShutdownWnd();
+    ASSERT_TRUE(WaitFor([&] { return boxes.boxes().size() >= c.boxes.size(); })) << c.what;
+    const auto seen = boxes.boxes();
+    ASSERT_EQ(seen.size(), c.boxes.size()) << c.what << "\n" << boxes.Describe();
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].caption, info().ProductTitle + ": " + c.boxes[i].first) << c.what;
+      EXPECT_EQ(seen[i].text, c.boxes[i].second) << c.what;
+    }
+  }
+  // The menu refresh reports a bad policy each time and keeps its captions; the menu still opens.
+  rec = Recorder();
+  rec.buttons.ac = {1, 0, 0};
+  TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
+  const std::string before = dm->lmm["OnStop1"].Caption();
+  testhost::BoxWatcher boxes;
+  dm->UpdateMenu();
+  dm->UpdateMenu();
+  ASSERT_TRUE(WaitFor([&] { return boxes.boxes().size() == 2; }));
+  EXPECT_EQ(boxes.boxes()[1].caption, info().ProductTitle + ": Tdm.UpdateMenu");
+  EXPECT_EQ(dm->lmm["OnStop1"].Caption(), before);
+}
+
+TEST_F(Power, TheTimerPromptTakesOnlyAPositiveNumberOfMinutes) {
+  struct Case {
+    const char* what;
+    std::vector<WORD> keys;  // typed over the selected "0", then Enter (none: Escape)
+    bool wrongInterval, on;
+  } cases[] = {
+      {"0", {'0'}, false, false},
+      {"Cancel", {}, false, false},
+      {"letters", {'A', 'B'}, true, false},
+      {"-3", {VK_OEM_MINUS, '3'}, true, false},
+      {"empty", {VK_DELETE}, true, false},
+      {"5", {'5'}, false, true},
+  };
+  for (const Case& c : cases) {
+    testhost::BoxWatcher boxes;
+    EXPECT_TRUE(Drive(Prompt,
+                      [&](HWND) {
+                        for (WORD k : c.keys) uitest::PressKeys({k});
+                        uitest::PressKeys({c.keys.empty() ? WORD{VK_ESCAPE} : WORD{VK_RETURN}});
+                      },
+                      [] { dm->lmm["Sleep1"].Click(); }))
+        << c.what;
+    EXPECT_EQ(dm->sdTimer.Enabled(), c.on) << c.what;
+    EXPECT_EQ(dm->lmm["Sleep1"].Checked(), c.on) << c.what;
+    const auto seen = boxes.boxes();
+    ASSERT_EQ(seen.size(), c.wrongInterval ? 1u : 0u) << c.what << "\n" << boxes.Describe();
+    if (c.wrongInterval) {
+      EXPECT_EQ(seen[0].caption, "Error");
+      EXPECT_EQ(seen[0].text, "Wrong interval");
+      EXPECT_EQ(seen[0].owner, sim.main());
+    }
+  }
+  EXPECT_EQ(dm->sdTimer.tag, 5);
+  dm->UpdateMenu();
+  EXPECT_EQ(dm->lmm["Sleep1"].Caption(), "Suspend Timer (minutes left: 5)");
+
+  // The Timer command stops the running timer with a notice; while it is off, it asks again
+  // and a cancelled prompt gives no notice.
+  Command_Timer();
+  EXPECT_FALSE(dm->sdTimer.Enabled());
+  EXPECT_EQ(NoticeHint->Text(), "The Power Control timer is turned off");
+  NoticeHint->CancelHint();
+  EXPECT_TRUE(Drive(Prompt, [](HWND) { uitest::PressKeys({VK_ESCAPE}); }, [] { Command_Timer(); }));
+  EXPECT_EQ(NoticeHint->Text(), "");
+}
+
+// A timer started at the prompt while the last minute's countdown is open keeps its minutes.
+TEST_F(Power, ATimerStartedDuringTheCountdownKeepsItsMinutes) {
+  dm->sdTimer.tag = 1;
+  dm->sdTimer.SetEnabled(true);
+  Timer startAgain(400, true);
+  startAgain.onTimer = [](Timer& t) {
+    t.SetEnabled(false);
+    Sleep1Click();
+  };
+  EXPECT_TRUE(Drive(Countdown,
+                    [](HWND countdown) {
+                      HWND prompt = nullptr;
+                      if (!WaitFor([&] { return (prompt = Prompt()) != nullptr; })) return;
+                      WaitFor([&] { return GetForegroundWindow() == prompt; }, 2000);
+                      Sleep(300);
+                      uitest::PressKeys({'7'});
+                      uitest::PressKeys({VK_RETURN});
+                      WaitFor([] { return Prompt() == nullptr; });
+                      uitest::FocusWindow(countdown, uitest::FindChild(countdown, "Button", "&Cancel"));
+                      Sleep(300);
+                      uitest::PressKeys({VK_ESCAPE});
+                    },
+                    [] { sdTimerTimer(); }));
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_TRUE(dm->sdTimer.Enabled());
+  EXPECT_EQ(dm->sdTimer.tag, 7);
+  EXPECT_TRUE(dm->lmm["Sleep1"].Checked());
+}
+
+TEST_F(Power, TheStopWatchActsWhenThePlaylistEndsByItselfOnly) {
+  TheSettings->PowerActionDelay = 0;
+  SubclassWinamp();
+  // Played to its end: the countdown opens (and, with no delay, acts) within about a second.
+  PlayOneShortTrack(1);
+  Command_OnStop();
+  EXPECT_EQ(NoticeHint->Text(), "The Power Contol On Stop is turned on");
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !rec.calls.empty(); }, 6000));
+  EXPECT_EQ(rec.calls, kSuspended);
+  EXPECT_TRUE(OnStopArmed()) << "the watch stays armed after its countdown";
+  EXPECT_TRUE(dm->sdOnStop.Enabled());
+
+  // A Stop command to Winamp's window, and a pause followed by a stop, start nothing.
+  rec.calls.clear();
+  PlayOneShortTrack(30);
+  uitest::Pump(1500);
+  SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON4, 0);
+  uitest::Pump(2500);
+  EXPECT_TRUE(rec.calls.empty()) << "after a Stop command";
+  SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);
+  uitest::Pump(1500);
+  SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON3, 0);  // pause
+  uitest::Pump(1500);
+  sim.state = 0;  // stopped from the pause, not by a command
+  uitest::Pump(2500);
+  EXPECT_TRUE(rec.calls.empty()) << "after a pause";
+
+  Command_OnStop();
+  EXPECT_EQ(NoticeHint->Text(), "The Power Contol On Stop is turned off");
+  EXPECT_FALSE(dm->sdOnStop.Enabled());
+}
+
+// The On Stop command during the watch's own countdown disarms the watch (its timer is off then,
+// but the watch is still armed) and says so; the watch is not re-armed after the countdown.
+TEST_F(Power, TheOnStopCommandDuringItsCountdownDisarms) {
+  SubclassWinamp();
+  PlayOneShortTrack(1);
+  Command_OnStop();
+  bool sawArmed = false;
+  std::atomic<bool> disarmed{false};
+  // Runs on this thread inside the countdown's modal loop, as a shortcut's command would.
+  Timer disarm(200, true);
+  disarm.onTimer = [&](Timer& t) {
+    if (!Countdown()) return;
+    t.SetEnabled(false);
+    sawArmed = OnStopArmed();
+    Command_OnStop();
+    disarmed = true;
+  };
+  std::thread user([&] {
+    HWND w = nullptr;
+    if (!WaitFor([&] { return disarmed && (w = Countdown()) != nullptr; }, 10000)) return;
+    uitest::FocusWindow(w, uitest::FindChild(w, "Button", "&Cancel"));
+    Sleep(300);
+    uitest::PressKeys({VK_ESCAPE});
+  });
+  EXPECT_TRUE(uitest::PumpUntil([&] { return disarmed && !Countdown(); }, 12000));
+  user.join();
+  uitest::Pump(1500);
+  EXPECT_TRUE(sawArmed);
+  EXPECT_EQ(NoticeHint->Text(), "The Power Contol On Stop is turned off");
+  EXPECT_FALSE(OnStopArmed());
+  EXPECT_FALSE(dm->sdOnStop.Enabled()) << "re-armed after its countdown";
+  EXPECT_FALSE(dm->lmm["OnStop1"].Checked());
+  EXPECT_TRUE(rec.calls.empty());
+}
+
+// Should the plug-in quit while the countdown is open (the session ends), the timer handler
+// finds its data module gone afterwards and touches nothing.
+TEST_F(Power, QuittingDuringTheCountdownLeavesNothingRunning) {
+  dm->sdTimer.tag = 1;
+  dm->sdTimer.SetEnabled(true);
+  Timer quit(300, true);
+  quit.onTimer = [](Timer& t) {
+    t.SetEnabled(false);
+    dm.reset();
+    TheSettings.reset();
+  };
+  sdTimerTimer();
+  EXPECT_EQ(Countdown(), nullptr) << "the countdown closed by itself once the settings were gone";
+  EXPECT_EQ(ThePowerControlParts(), nullptr);
+  EXPECT_TRUE(rec.calls.empty());
+}
+
+}  // namespace
