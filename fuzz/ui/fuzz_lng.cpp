@@ -1,0 +1,19 @@
+// Any bytes as a language file: the reader never crashes, and what it accepts, written out again,
+// reads back as the same table.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "ui/lng.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  lyrane::LngTable table;
+  const lyrane::LngResult r = lyrane::ParseLng(text, table);
+  if (!r.ok) return 0;
+  lyrane::LngTable again;
+  if (!lyrane::ParseLng(lyrane::FormatLng(table, "round trip"), again).ok || again != table) std::abort();
+  for (const auto& [section, entries] : table)
+    for (const auto& [key, value] : entries) (void)lyrane::Utf8ToUtf16(value);
+  return 0;
+}
