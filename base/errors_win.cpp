@@ -1,6 +1,7 @@
 #include "base/errors_win.h"
 
 #include "base/info_win.h"
+#include "base/tr.h"
 
 namespace lyrane {
 
@@ -8,7 +9,9 @@ std::string ErrorCaption(const std::string& place) { return info().ProductTitle 
 
 void ReportError(const std::string& text, const std::string& place, HWND owner) {
   if (!owner) owner = GetActiveWindow();
-  MessageBoxA(owner, text.c_str(), ErrorCaption(place).c_str(), MB_OK | MB_ICONERROR);
+  // The message in the user's language; a text made with its numbers or names already in was
+  // translated where it was made (TrFormat).
+  MessageBoxA(owner, Tr("Strings", text).c_str(), ErrorCaption(place).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void ReportException(const std::exception& e, const std::string& place) {

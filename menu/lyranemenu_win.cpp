@@ -96,6 +96,7 @@ void DataModule::SetUpLanguages() {
   MenuItem& language = lmm["Language1"];
   for (int i = 0; i < PolyglotManager.Count(); ++i) {
     MenuItem& item = language.Add("Language" + std::to_string(i), PolyglotManager.Name(i));
+    item.translated = false;  // the check marks compare these captions with the language names
     item.tag = i;
     item.onClick = [this](MenuItem& sender) { LanguageItemClick(sender); };
   }

@@ -1,6 +1,6 @@
 #include "power/policy.h"
 
-#include <cstdio>
+#include "base/tr.h"
 
 namespace lyrane {
 
@@ -13,11 +13,8 @@ int PolicyToAction(const PowerActionPolicy& policy) {
     return result;
   }
   if (policy.Action >= 2 && policy.Action <= 7) return static_cast<int>(policy.Action);
-  char text[160];
-  std::snprintf(text, sizeof text, "Unsupported power action. Action = %u, flags = %u, eventcode = %u)",
-                static_cast<unsigned>(policy.Action), static_cast<unsigned>(policy.Flags),
-                static_cast<unsigned>(policy.EventCode));
-  throw EPower(text);
+  throw EPower(TrFormat("Strings", "Unsupported power action. Action = %u, flags = %u, eventcode = %u)",
+                        {std::to_string(policy.Action), std::to_string(policy.Flags), std::to_string(policy.EventCode)}));
 }
 
 const PowerActionPolicy& PowerButtonPolicyFor(std::uint8_t acLineStatus, const PowerActionPolicy& ac,

@@ -1,6 +1,8 @@
 #include "power/poweractions_win.h"
 
-#include <cstdio>
+#include <string>
+
+#include "base/tr.h"
 
 #include "power/capabilities.h"
 #include "power/powersystem_win.h"
@@ -10,9 +12,7 @@ namespace lyrane {
 namespace {
 
 [[noreturn]] void Fail(const char* format, DWORD error) {
-  char text[128];
-  std::snprintf(text, sizeof text, format, static_cast<int>(error));
-  throw EPower(text);
+  throw EPower(TrFormat("Strings", format, {std::to_string(static_cast<int>(error))}));
 }
 
 // One routine of ExecutePowerAction: the privilege first on the NT family (its result does not

@@ -13,13 +13,7 @@ std::string PowerActionName(int code) {
     case 5: return Tr("Strings", "Reboot");
     case 6: return Tr("Strings", "Power Off");
     case 7: return Tr("Strings", "Warm Eject");
-    default: {
-      // Filled by replacement, never used as a format: a translation is outside text.
-      const std::string builtIn = "Unknown power action - %u";
-      std::string text = Tr("Strings", builtIn);
-      if (text.find("%u") == std::string::npos) text = builtIn;
-      return text.replace(text.find("%u"), 2, std::to_string(static_cast<unsigned>(code)));
-    }
+    default: return TrFormat("Strings", "Unknown power action - %u", {std::to_string(static_cast<unsigned>(code))});
   }
 }
 

@@ -21,6 +21,7 @@ Settings& CurrentSettings() {
 FormDecl WindowDecl() {
   FormDecl d{"TShutdownWnd", "", 324, 85, BorderStyle::Dialog, FormPosition::DesktopCenter};
   d.stayOnTop = true;
+  d.translated = false;  // the countdown speaks the built-in language
   return d;
 }
 

@@ -37,6 +37,7 @@ FormDecl BarDecl(const TrackInfoOptions& o) {
   d.minWidth = TrackInfoWnd::kMinWidth;
   d.exStyle = WS_EX_TOOLWINDOW;  // no taskbar button
   d.dialogKeys = false;          // the arrows, Tab, Enter and Escape go on to Winamp
+  d.translated = false;
   return d;
 }
 

@@ -68,7 +68,7 @@ Control::~Control() {
   Forget(hwnd_, this);
 }
 
-std::string Control::Translated(const char* text) const { return Tr(form_.name(), text ? text : ""); }
+std::string Control::Translated(const char* text) const { return form_.Translated(text ? text : ""); }
 
 HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND parent, const std::string& text) {
   const ControlDecl& d = decl_;
@@ -693,7 +693,7 @@ void PageControl::AddPage(Page* page) {
   page->pageControl = this;
   page->index = static_cast<int>(pages_.size());
   pages_.push_back(page);
-  std::string caption = Tr(form_.name(), page->decl().text ? page->decl().text : "");
+  std::string caption = form_.Translated(page->decl().text ? page->decl().text : "");
   TCITEMA item = {};
   item.mask = TCIF_TEXT;
   item.pszText = &caption[0];

@@ -140,7 +140,7 @@ void Form::Create(HWND owner) {
   ex |= decl_.exStyle;
   RECT r = {0, 0, decl_.clientWidth, decl_.clientHeight};
   AdjustWindowRectEx(&r, style, FALSE, ex);
-  HWND wnd = CreateWindowExA(ex, kFormClass, Tr(name_, caption_).c_str(), style, decl_.left, decl_.top,
+  HWND wnd = CreateWindowExA(ex, kFormClass, Translated(caption_).c_str(), style, decl_.left, decl_.top,
                              r.right - r.left, r.bottom - r.top, owner, nullptr, ThisModule(), this);
   if (!wnd) throw std::runtime_error("Cannot create the window " + name_);
   ThreadForms& threadForms = ThisThreadForms();
@@ -239,7 +239,7 @@ void Form::CreateControl(const ControlDecl& d, int id) {
   Control* raw = c.get();
   controls_.push_back(std::move(c));
   if (d.action && *d.action) raw->SetAction(&actions_[d.action]);
-  if (d.hint && *d.hint) raw->SetHint(Tr(name_, d.hint));
+  if (d.hint && *d.hint) raw->SetHint(Translated(d.hint));
 }
 
 void Form::PlaceWindow(HWND owner) {
@@ -301,7 +301,7 @@ Timer& Form::AddTimer(unsigned interval, bool enabled) {
   return *timers_.back();
 }
 
-std::string Form::Caption() const { return hwnd_ ? WindowText(hwnd_) : Tr(name_, caption_); }
+std::string Form::Caption() const { return hwnd_ ? WindowText(hwnd_) : Translated(caption_); }
 void Form::SetCaption(const std::string& caption) { SetWindowTextA(hwnd_, caption.c_str()); }
 int Form::ClientWidth() const { return ClientSizeOf(hwnd_).cx; }
 int Form::ClientHeight() const { return ClientSizeOf(hwnd_).cy; }
@@ -440,9 +440,18 @@ ModalResult Form::ShowModal() {
   return r;
 }
 
+std::string Form::Translated(const std::string& text) const { return decl_.translated ? Tr(name_, text) : text; }
+
+void RetranslateForms() {
+  // A copy: retranslating runs no handler that makes or frees a form, but the list is not ours.
+  if (!t_formsOfThread) return;
+  const std::vector<Form*> forms = t_formsOfThread->forms;
+  for (Form* f : forms) f->Retranslate();
+}
+
 void Form::Retranslate() {
-  if (!hwnd_) return;
-  SetCaption(Tr(name_, caption_));
+  if (!hwnd_ || !decl_.translated) return;
+  SetCaption(Translated(caption_));
   for (auto& c : controls_) {
     c->Retranslate();
     UpdateTooltip(*c);

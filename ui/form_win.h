@@ -37,7 +37,13 @@ struct FormDecl {
   // Tab, the arrows, Enter and Escape work the controls as in a dialog. A form that passes its
   // keys on (the track information bar hands them to Winamp) switches this off.
   bool dialogKeys = true;
+  // The form's texts pass through the text lookup; a form that always speaks the built-in
+  // language (the countdown, the track information bar) switches this off.
+  bool translated = true;
 };
+
+// Every form of this thread takes the texts of the current language again.
+void RetranslateForms();
 
 class Form {
  public:
@@ -100,6 +106,9 @@ class Form {
 
   // Looks every declared caption, hint and column text up again (after a change of language).
   void Retranslate();
+  // A text of this form as shown: looked up under the form's name, unless the form is not
+  // translated.
+  std::string Translated(const std::string& text) const;
 
   std::function<void(Form&)> onCreate, onShow, onDestroy, onResize;
   std::function<void(Form&, bool& canClose)> onCloseQuery;

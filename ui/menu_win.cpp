@@ -37,7 +37,7 @@ MenuItem::~MenuItem() {
 
 std::string MenuItem::Caption() const {
   if (IsSeparator()) return caption_;
-  std::string text = action_ ? action_->Caption() : Tr(menu_.context(), caption_);
+  std::string text = action_ ? action_->Caption() : translated ? Tr(menu_.context(), caption_) : caption_;
   Shortcut s = action_ ? action_->shortcut() : shortcut_;
   if (!s.empty()) text += "\t" + ShortcutToText(s);
   return text;

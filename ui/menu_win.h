@@ -58,6 +58,8 @@ class MenuItem : public ActionClient {
   bool IsDefault() const { return default_; }
   void SetDefault(bool on);
   bool radioItem = false;
+  // The caption passes through the text lookup; names shown as they are (the languages) do not.
+  bool translated = true;
   bool autoCheck = false;  // a click toggles the check mark first
   int groupIndex = 0;
   int tag = 0;

@@ -11,7 +11,7 @@ class TranslatedCount : public ::testing::Test {
  protected:
   void Translate(const std::string& translation) {
     SetTranslator([translation](const std::string& context, const std::string&) {
-      return context == "Tdm" ? translation : std::string();
+      return context == "Tdm" || context == "Strings" ? translation : std::string();
     });
   }
   void TearDown() override { SetTranslator(nullptr); }
@@ -59,6 +59,29 @@ TEST(FormatCount, FillsOnlyTheNumberAndPercentSigns) {
   EXPECT_EQ(FormatCount("%d%%", "x", 0), "0%");
   // A faulty fallback is still filled without reading anything but the one number.
   EXPECT_EQ(FormatCount("%s", "%s %d %n", 3), "%s 3 %n");
+}
+
+// A message with names or numbers in: the translation is filled by replacement, and one whose
+// conversions differ from the built-in text's (another count, order or kind) is not used.
+TEST_F(TranslatedCount, TrFormatFillsInOrderAndRefusesAForeignFormat) {
+  const std::string english = "Can not show help topic (C:\\Help\\x.htm) 5";
+  const struct {
+    const char* translation;
+    const char* want;
+  } cases[] = {
+      {"Hilfe (%s) nicht zu zeigen: %d", "Hilfe (C:\\Help\\x.htm) nicht zu zeigen: 5"},
+      {"100%% %s %d", "100% C:\\Help\\x.htm 5"},
+      {"%d %s", "Can not show help topic (C:\\Help\\x.htm) 5"},   // the order turned round
+      {"%s", "Can not show help topic (C:\\Help\\x.htm) 5"},      // a conversion missing
+      {"%s %d %n", "Can not show help topic (C:\\Help\\x.htm) 5"}, // one printf would write through
+  };
+  for (const auto& c : cases) {
+    Translate(c.translation);
+    EXPECT_EQ(TrFormat("Strings", "Can not show help topic (%s) %d", {"C:\\Help\\x.htm", "5"}), c.want) << c.translation;
+  }
+  SetTranslator(nullptr);
+  EXPECT_EQ(TrFormat("Strings", "Can not show help topic (%s) %d", {"C:\\Help\\x.htm", "5"}), english);
+  EXPECT_EQ(TrFormat("Strings", "a %s b", {"%d%s"}), "a %d%s b") << "an argument is never read as a format";
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The one text-lookup point: every caption, hint, list text and message of the plug-in passes
+// through Tr, so that a translation can be put in front of the built-in (English) texts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lyrane {
+
+// A translation: given the context (a form, menu or list name) and a built-in text, the text
+// to show. An empty answer keeps the built-in text.
+using Translator = std::function<std::string(const std::string& context, const std::string& text)>;
+
+// Returns the text to show for `text` within `context`; without a translator, `text` itself.
+std::string Tr(const std::string& context, const std::string& text);
+
+// Puts `translator` in front of every later lookup; an empty function removes it.
+void SetTranslator(Translator translator);
+
+// True when the only conversion in `format` is one "%d" ("%%" is a percent sign). A translated
+// format is checked with it before a number goes in: any other conversion would read an
+// argument that is not there.
+bool IsCountFormat(const std::string& format);
+
+// `format` with its "%d" replaced by `value` and each "%%" by "%"; `fallback` stands in when
+// `format` is no count format.
+std::string FormatCount(const std::string& format, const std::string& fallback, int value);
+
+// The translation of the count format `text` within `context`, filled with `value`; the
+// built-in text stands in for a translation that is no count format.
+std::string TrCount(const std::string& context, const std::string& text, int value);
+
+// The translation of `format` within `context` with each "%s", "%d" or "%u" replaced, in order,
+// by the next of `args`, and "%%" by "%". Filled by replacement, never by printf: a translation
+// whose conversions differ from the built-in text's is not used.
+std::string TrFormat(const std::string& context, const std::string& format, const std::vector<std::string>& args);
+
+}  // namespace lyrane
