@@ -5,6 +5,7 @@
 
 #include "base/errors_win.h"
 #include "base/info.h"
+#include "base/tr.h"
 #include "config_ui/configwnd_win.h"
 #include "player/winampapi_win.h"
 #include "power/powercontrol_win.h"
@@ -46,18 +47,6 @@ std::vector<std::string> Texts(const std::array<std::string, N>& a) {
   return std::vector<std::string>(a.begin(), a.end());
 }
 
-std::vector<std::string> LanguageFiles(const std::string& folder) {
-  std::vector<std::string> files;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + "*.lng").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return files;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(fd.cFileName);
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return files;
-}
-
 }  // namespace
 
 std::string LanguagesFolder() { return JoinPath(WinampDir, "Plugins\\Lyrane\\Languages\\"); }
@@ -92,7 +81,7 @@ DataModule::~DataModule() {
 }
 
 void DataModule::SetUpLanguages() {
-  PolyglotManager.SetFiles(LanguageFiles(LanguagesFolder()));
+  PolyglotManager.SetLangsDir(LanguagesFolder());
   MenuItem& language = lmm["Language1"];
   for (int i = 0; i < PolyglotManager.Count(); ++i) {
     MenuItem& item = language.Add("Language" + std::to_string(i), PolyglotManager.Name(i));
@@ -101,7 +90,22 @@ void DataModule::SetUpLanguages() {
     item.onClick = [this](MenuItem& sender) { LanguageItemClick(sender); };
   }
   language.SetVisible(PolyglotManager.Count() > 0);
+  PolyglotManager.onChange = [this] { LanguageChanged(); };
+  // A setting that names no language on offer, or a file that cannot be used, leaves the
+  // built-in texts; the setting keeps its value until the user picks a language.
   if (TheSettings) PolyglotManager.SetCurrentLang(TheSettings->Language);
+}
+
+void DataModule::LanguageChanged() {
+  lmm.Retranslate();
+  lmSort.Retranslate();
+  // CommandName and the others read the lists as now translated.
+  CommandTexts texts;
+  for (size_t i = 0; i < texts.names.size(); ++i) texts.names[i] = scCommandNames[i];
+  for (size_t i = 0; i < texts.hints.size(); ++i) texts.hints[i] = scCommandHints[i];
+  for (size_t i = 0; i < texts.categories.size(); ++i) texts.categories[i] = scCommandTypes[i];
+  SetCommandTexts(texts);
+  RetranslateForms();
 }
 
 bool DataModule::ExecuteMenuCommand(uint16_t id) {
@@ -147,7 +151,11 @@ void DataModule::Configure1Click(MenuItem&) {
 }
 
 void DataModule::LanguageItemClick(MenuItem& sender) {
-  PolyglotManager.SetCurrentLang(PolyglotManager.Name(sender.tag));
+  const std::string name = PolyglotManager.Name(sender.tag);
+  if (!PolyglotManager.SetCurrentLang(name))
+    ReportError(TrFormat("Strings", "The language file \"%s\" cannot be used: %s",
+                         {name + ".lng", Tr("Strings", PolyglotManager.LastError())}),
+                "Tdm.LanguageItemClick", WinampWnd);
   if (TheSettings) TheSettings->Language = PolyglotManager.CurrentLang();
 }
 

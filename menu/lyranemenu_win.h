@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "menu/languages.h"
+#include "menu/translations_win.h"
 #include "power/powercontrol_win.h"
 #include "ui/menu_win.h"
 #include "ui/timer_win.h"
@@ -25,7 +25,7 @@ class DataModule {
   Timer sdTimer;   // tag: minutes left of the sleep timer
   Timer sdOnStop;
   StringContainer scCommandNames;
-  LanguageList PolyglotManager;
+  TranslationManager PolyglotManager;
   StringContainer scCommandHints;
   StringContainer scCommandTypes;
   PopupMenu lmSort;
@@ -43,6 +43,8 @@ class DataModule {
 
  private:
   void SetUpLanguages();
+  // The current language's texts into the menus, the command texts and every open window.
+  void LanguageChanged();
   std::unique_ptr<PowerControlParts> powerParts_;
 };
 

@@ -53,6 +53,8 @@ TEST_F(Guards, WinampsMenusStillOpenWhenThePluginMenuFails) {
   for (const char* point : {"UpdateMenu", "InsertPluginMenu"}) {
     SCOPED_TRACE(point);
     DeleteFileA(kLog);
+    // The menu refresh may report that this Wine cannot read the power policy; that box is closed.
+    testhost::BoxWatcher boxes;
     testhost::WinampSim sim;
     ASSERT_EQ(sim.LoadPlugins(), 1);
     Arm(point);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/info_win.h"
 #include "menu/lyranemenu_win.h"
@@ -34,10 +35,21 @@ void RemoveSettingsFiles() {
   for (const char* base : {"\\config.", "\\hotkeys."}) DeleteFileA((places.userFolder + base + places.suffix).c_str());
 }
 
+// Settings that suspend at the end of a countdown: with the default, the power button's action,
+// every menu refresh would ask the system's power policy, which this Wine cannot read, and report
+// that in a box.
+void StartWithSuspend(const std::string& language = "") {
+  auto settings = lyrane::CreateSettings();
+  settings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
+  if (!language.empty()) settings->Language = language;
+  lyrane::SaveSettings(*settings, nullptr);
+}
+
 class PluginMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     RemoveSettingsFiles();
+    StartWithSuspend();
     ASSERT_EQ(sim.LoadPlugins(), 1);
   }
   void TearDown() override {
@@ -161,6 +173,7 @@ TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {
   CreateDirectoryA((sim.folder() + "Plugins\\Lyrane").c_str(), nullptr);
   CreateDirectoryA(folder.c_str(), nullptr);
   for (const char* f : {"Russian.lng", "Deutsch.lng"}) std::ofstream(folder + f) << "";
+  StartWithSuspend();
   ASSERT_EQ(sim.LoadPlugins(), 1);
   sim.OpenMainMenu();
   HMENU menu = sim.mainMenu();
@@ -224,6 +237,94 @@ TEST(SleepTimerCaption, MinutesLeftOnlyFromATranslationWithOneNumber) {
   }
   lyrane::TheSettings.reset();
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+}
+
+// Language files in the languages folder: picking one changes the menu at once and the next
+// dialog opens in it; a file that is not UTF-8 is refused with a box and the texts stay English;
+// a setting that names a language not on offer leaves English and keeps its value.
+class PluginLanguages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveSettingsFiles();
+    StartWithSuspend();
+    CreateDirectoryA((sim.folder() + "Plugins\\Lyrane").c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::ofstream(folder + "Deutsch.lng", std::ios::binary)
+        << "\xEF\xBB\xBF; German\r\n[Tdm]\r\n&Enabled=&Aktiviert\r\n&About=\xC3\x9C&ber\r\nLanguage=Sprache\r\n"
+           "[TConfigWnd]\r\nConfig dialog=Einstellungen\r\n";
+    std::ofstream(folder + "Broken.lng", std::ios::binary) << "[Tdm]\r\n&Enabled=\xC4nabled\r\n";
+  }
+  void TearDown() override {
+    sim.QuitPlugins();
+    RemoveSettingsFiles();
+    for (const char* f : {"Deutsch.lng", "Broken.lng"}) DeleteFileA((folder + f).c_str());
+    RemoveDirectoryA(folder.c_str());
+  }
+  HMENU Submenu() {
+    sim.OpenMainMenu();
+    for (int i = 0; i < GetMenuItemCount(sim.mainMenu()); ++i)
+      if (GetSubMenu(sim.mainMenu(), i) && ItemText(sim.mainMenu(), i) != "Playback") return GetSubMenu(sim.mainMenu(), i);
+    return nullptr;
+  }
+  static std::string Title() {
+    return "Lyrane v" + std::to_string(LYRANE_VERSION_MAJOR) + "." + std::to_string(LYRANE_VERSION_MINOR);
+  }
+  testhost::WinampSim sim;
+  const std::string folder = sim.folder() + "Plugins\\Lyrane\\Languages\\";
+};
+
+TEST_F(PluginLanguages, PickingALanguageTranslatesTheMenuAtOnceAndTheNextDialog) {
+  testhost::BoxWatcher boxes;
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  HMENU sub = Submenu();
+  ASSERT_NE(sub, nullptr);
+  HMENU languages = GetSubMenu(sub, 5);
+  ASSERT_EQ(GetMenuItemCount(languages), 2);
+  ASSERT_EQ(ItemText(languages, 1), "Deutsch");
+  EXPECT_EQ(ItemText(sub, 0), "&Enabled");
+
+  SendMessageA(sim.main(), WM_COMMAND, ItemId(languages, 1), 0);
+  EXPECT_EQ(ItemText(sub, 0), "&Aktiviert") << "at once, before the menu opens again";
+  EXPECT_EQ(ItemText(sub, 8), "\xDC&ber") << "UTF-8 in the file, the ANSI code page on screen";
+  EXPECT_EQ(ItemText(sub, 5), "Sprache");
+  EXPECT_EQ(ItemText(languages, 1), "Deutsch") << "language names stay as they are";
+
+  // The configuration dialog opens in German; a second thread closes it.
+  bool seen = false;
+  std::thread closer([&] {
+    for (int i = 0; i < 250 && !seen; ++i) {
+      if (HWND w = FindWindowA("LyraneForm", "Einstellungen")) {
+        seen = true;
+        PostMessageA(w, WM_CLOSE, 0, 0);
+      }
+      Sleep(20);
+    }
+  });
+  SendMessageA(sim.main(), WM_COMMAND, ItemId(sub, 1), 0);
+  closer.join();
+  EXPECT_TRUE(seen);
+
+  // A file that is not UTF-8: refused with a box, and the built-in texts come back.
+  SendMessageA(sim.main(), WM_COMMAND, ItemId(languages, 0), 0);
+  ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.Describe();
+  EXPECT_EQ(boxes.boxes()[0].caption, Title() + ": Tdm.LanguageItemClick");
+  EXPECT_EQ(boxes.boxes()[0].text, "The language file \"Broken.lng\" cannot be used: The file is not UTF-8 text");
+  EXPECT_EQ(ItemText(sub, 0), "&Enabled");
+}
+
+TEST_F(PluginLanguages, ASettingNamingNoLanguageOnOfferLeavesEnglishAndKeepsItsValue) {
+  StartWithSuspend("Klingon");
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  HMENU sub = Submenu();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(ItemText(sub, 0), "&Enabled");
+  HMENU languages = GetSubMenu(sub, 5);
+  for (int i = 0; i < GetMenuItemCount(languages); ++i)
+    EXPECT_FALSE(GetMenuState(languages, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) << i;
+  sim.QuitPlugins();
+  auto saved = lyrane::CreateSettings();
+  ASSERT_TRUE(lyrane::LoadSettings(saved));
+  EXPECT_EQ(saved->Language, "Klingon");
 }
 
 }  // namespace
