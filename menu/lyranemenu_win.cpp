@@ -6,6 +6,7 @@
 #include "base/errors_win.h"
 #include "base/info.h"
 #include "config_ui/configwnd_win.h"
+#include "guard/guardmenu_win.h"
 #include "player/winampapi_win.h"
 #include "power/powernames.h"
 #include "settings/commtypes.h"
@@ -71,6 +72,9 @@ DataModule::DataModule()
       lmSort("Tdm", kLmSort, sizeof kLmSort / sizeof kLmSort[0]) {
   lmm["Enable1"].onClick = [this](MenuItem& s) { Enable1Click(s); };
   lmm["Configure1"].onClick = [this](MenuItem& s) { Configure1Click(s); };
+  lmm["Enable2"].onClick = [this](MenuItem& s) { Enable2Click(s, lmm["Setpassword1"]); };
+  lmm["Setpassword1"].onClick = [](MenuItem&) { Setpassword1Click(); };
+  lmm["Configure2"].onClick = [](MenuItem&) { Configure2Click(); };
   const Settings* s = TheSettings.get();
   lmm["Enable1"].SetChecked(s && s->Enabled.load());
   const bool guardOn = s && s->winampGuard.Enabled;
