@@ -49,9 +49,10 @@ bool IsDigestText(const std::string& text) {
 
 bool SameDigest(const Md5Digest& a, const Md5Digest& b) { return a == b; }
 
-bool IsEmptyPasswordDigest(const std::string& text) {
-  Md5Digest stored, empty;
-  return DigestFromHex(text, stored) && DigestFromHex(kEmptyPasswordDigest, empty) && SameDigest(stored, empty);
+Md5Digest EmptyPasswordDigest() {
+  Md5Digest empty{};
+  DigestFromHex(kEmptyPasswordDigest, empty);
+  return empty;
 }
 
 }  // namespace lyrane

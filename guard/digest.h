@@ -27,7 +27,7 @@ bool DigestFromHex(const std::string& text, Md5Digest& digest);
 bool IsDigestText(const std::string& text);
 // Equal when all 16 bytes are, so "ABCD..." equals "abcd...".
 bool SameDigest(const Md5Digest& a, const Md5Digest& b);
-// True when the stored text is the digest of the empty password (no password set).
-bool IsEmptyPasswordDigest(const std::string& text);
+// The digest of the empty password: a stored digest equal to it means no password is set.
+Md5Digest EmptyPasswordDigest();
 
 }  // namespace lyrane

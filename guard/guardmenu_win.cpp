@@ -26,11 +26,7 @@ bool ReadStoredDigest(const WinampGuardOptions& o, Md5Digest& digest) {
   return false;
 }
 
-bool IsEmpty(const Md5Digest& d) {
-  Md5Digest empty{};
-  DigestFromHex(kEmptyPasswordDigest, empty);
-  return SameDigest(d, empty);
-}
+bool IsEmpty(const Md5Digest& d) { return SameDigest(d, EmptyPasswordDigest()); }
 
 template <class F>
 void Guarded(const char* place, F&& action) {

@@ -1,7 +1,6 @@
 #include "guard/password_win.h"
 
 #include "player/winampapi_win.h"
-#include "settings/config.h"
 #include "ui/app_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/form_win.h"
@@ -121,9 +120,7 @@ bool AskNewPassword(const DigestProvider& md5, Md5Digest& digest) {
 }
 
 bool ChangePassword(const DigestProvider& md5, Md5Digest& digest) {
-  Md5Digest empty{};
-  DigestFromHex(kEmptyPasswordDigest, empty);
-  if (SameDigest(digest, empty)) return AskNewPassword(md5, digest);
+  if (SameDigest(digest, EmptyPasswordDigest())) return AskNewPassword(md5, digest);
   std::string typed;
   if (!AskFor("Old password", "Please, enter old password. Note that password is a case-sensitive", typed))
     return false;

@@ -43,6 +43,8 @@ const FormDecl kDecl{"TwgConfigwin", "Winamp Guard Configuration", 319, 169, Bor
 
 WgConfigWnd::WgConfigWnd(WinampGuardOptions& options) : options_(options), form_(kDecl, Controls()) {
   form_.onShow = [this](Form&) { FormShow(); };
+  form_.Create(nullptr);
+  form_.Get<Button>("butOk").onClick = [this](Control&) { butOkClick(); };
 }
 
 std::uint32_t* WgConfigWnd::SetOf(const Control& box) {
@@ -51,13 +53,6 @@ std::uint32_t* WgConfigWnd::SetOf(const Control& box) {
   if (prefix == "pl") return &options_.PlaylistWindow;
   if (prefix == "eq") return &options_.EQWindow;
   return nullptr;
-}
-
-ModalResult WgConfigWnd::ShowModal() {
-  if (!form_.Created()) form_.Create(nullptr);
-  const ModalResult r = form_.ShowModal();
-  if (r == mrOk) butOkClick();
-  return r;
 }
 
 void WgConfigWnd::FormShow() {

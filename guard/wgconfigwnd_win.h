@@ -10,11 +10,12 @@ namespace lyrane {
 
 class WgConfigWnd {
  public:
+  // Creates the dialog (without an owner) over these options.
   explicit WgConfigWnd(WinampGuardOptions& options);
   Form& form() { return form_; }
 
-  // Shows the dialog modally without an owner; OK stores the check boxes, Cancel nothing.
-  ModalResult ShowModal();
+  // Shows the dialog modally; OK stores the check boxes, Cancel nothing.
+  ModalResult ShowModal() { return form_.ShowModal(); }
 
   void FormShow();
   void butOkClick();

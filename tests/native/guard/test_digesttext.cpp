@@ -49,10 +49,13 @@ TEST(GuardDigestText, OnlyThirtyTwoHexDigitsAreADigest) {
 }
 
 TEST(GuardDigestText, TheEmptyPasswordDigestInEitherCaseMeansNoPassword) {
-  EXPECT_TRUE(IsEmptyPasswordDigest(kEmptyPasswordDigest));
-  EXPECT_TRUE(IsEmptyPasswordDigest("81051BCC2CF1BEDF378224B0A93E2877"));
-  EXPECT_FALSE(IsEmptyPasswordDigest("81051bcc2cf1bedf378224b0a93e2878"));
-  EXPECT_FALSE(IsEmptyPasswordDigest(""));
+  const Md5Digest empty = EmptyPasswordDigest();
+  EXPECT_EQ(DigestToHex(empty), kEmptyPasswordDigest);
+  Md5Digest stored{};
+  ASSERT_TRUE(DigestFromHex("81051BCC2CF1BEDF378224B0A93E2877", stored));
+  EXPECT_TRUE(SameDigest(stored, empty));
+  ASSERT_TRUE(DigestFromHex("81051bcc2cf1bedf378224b0a93e2878", stored));
+  EXPECT_FALSE(SameDigest(stored, empty));
 }
 
 // A provider that records what it was asked for: the password's bytes go in with CR LF.
