@@ -7,6 +7,7 @@
 #include "commands/commands_win.h"
 #include "commands/myplaylist_win.h"
 #include "config_ui/configwnd_win.h"
+#include "guard/filters_win.h"
 #include "host/checker_win.h"
 #include "host/commandwnd_win.h"
 #include "host/globals_win.h"
@@ -109,6 +110,9 @@ int __cdecl Init() {
     TheConfigHooks().showPlugins = [](HWND owner) {
       if (ThePluginManager) ShowPlugManWnd(*ThePluginManager, owner);
     };
+    // The window guard sees every message to Winamp's windows before the subclasses do.
+    MainWndFilter = guard::MainWndFilter;
+    PlaylistWndFilter = guard::PlaylistWndFilter;
     // Winamp's own jump-to-file command opens ours while the plug-in is enabled.
     JumpToFileHook = [] { ShowJumpToFileWnd(); };
     SkinRefreshedHook = [] {
@@ -145,6 +149,8 @@ void __cdecl Quit() {
   Step("UnsubclassWinamp", [] {
     UnsubclassWinamp();
     JumpToFileHook = nullptr;
+    MainWndFilter = nullptr;
+    PlaylistWndFilter = nullptr;
   });
   Step("StopHookLibrary", [] { StopHookLibrary(); });
   Step("StopChecker", [] { StopChecker(); });  // before anything it reads is freed

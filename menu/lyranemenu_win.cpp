@@ -7,6 +7,7 @@
 #include "base/info.h"
 #include "base/tr.h"
 #include "config_ui/configwnd_win.h"
+#include "guard/guardmenu_win.h"
 #include "player/winampapi_win.h"
 #include "power/powercontrol_win.h"
 #include "power/powernames.h"
@@ -68,6 +69,9 @@ DataModule::DataModule()
   lmm["OnStop1"].onClick = [](MenuItem&) { OnStop1Click(); };
   sdTimer.onTimer = [](Timer&) { sdTimerTimer(); };
   sdOnStop.onTimer = [](Timer&) { sdOnStopTimer(); };
+  lmm["Enable2"].onClick = [this](MenuItem& s) { Enable2Click(s, lmm["Setpassword1"]); };
+  lmm["Setpassword1"].onClick = [](MenuItem&) { Setpassword1Click(); };
+  lmm["Configure2"].onClick = [](MenuItem&) { Configure2Click(); };
   const Settings* s = TheSettings.get();
   lmm["Enable1"].SetChecked(s && s->Enabled.load());
   const bool guardOn = s && s->winampGuard.Enabled;

@@ -39,7 +39,8 @@ class DataModule {
   void Enable1Click(MenuItem& sender);
   void Configure1Click(MenuItem& sender);
   void LanguageItemClick(MenuItem& sender);
-  // The power control, window guard, help and about items are wired by their subsystems.
+  // The window guard's items run the guard's actions (guard/guardmenu_win.h); the power
+  // control, help and about items are wired by their subsystems.
 
  private:
   void SetUpLanguages();

@@ -61,7 +61,7 @@ void Forget(HWND wnd, const Control* control) {
 }  // namespace
 
 Control::Control(Form& form, const ControlDecl& decl, int id)
-    : form_(form), decl_(decl), name_(decl.name), kind_(decl.kind), id_(id) {}
+    : tag(decl.tag), form_(form), decl_(decl), name_(decl.name), kind_(decl.kind), id_(id) {}
 
 Control::~Control() {
   if (action_) action_->RemoveClient(this);
@@ -253,10 +253,11 @@ void Label::FitText() {
   if (!autoWidth_ && !autoHeight_) return;
   HDC dc = GetDC(hwnd_);
   HGDIOBJ old = SelectObject(dc, DialogFont());
-  RECT r = {0, 0, 0, 0};
+  const bool wrapped = (decl_.options & opt::WordWrap) && !autoWidth_;
+  RECT r = {0, 0, wrapped ? decl_.width : 0, 0};
   std::string shown = Text();
   if (shown.empty()) shown = " ";
-  DrawTextA(dc, shown.c_str(), -1, &r, DT_CALCRECT | DT_NOCLIP);
+  DrawTextA(dc, shown.c_str(), -1, &r, DT_CALCRECT | DT_NOCLIP | (wrapped ? DT_WORDBREAK : 0));
   SelectObject(dc, old);
   ReleaseDC(hwnd_, dc);
   RECT now;
@@ -295,6 +296,8 @@ void Edit::HandleCommand(WORD code) {
 void Edit::SelectAll() { SendMessageA(hwnd_, EM_SETSEL, 0, -1); }
 
 void Edit::SetReadOnly(bool on) { SendMessageA(hwnd_, EM_SETREADONLY, on ? TRUE : FALSE, 0); }
+
+void Edit::SetMaxLength(int chars) { SendMessageA(hwnd_, EM_LIMITTEXT, chars > 0 ? chars : 0, 0); }
 
 void Memo::CreateWindows(HWND parent) {
   // No scroll bars, as a memo has by default (the shortcut box is a one-line memo).

@@ -32,7 +32,7 @@ inline constexpr unsigned Disabled = 1, Hidden = 2;
 inline constexpr unsigned Checked = 4;         // check box, radio button
 inline constexpr unsigned MultiSelect = 8;     // list box (extended selection), list view
 inline constexpr unsigned ReadOnly = 16;       // edit, memo, spin edit
-inline constexpr unsigned WordWrap = 32;       // label (fixed size, wrapped)
+inline constexpr unsigned WordWrap = 32;       // label: wrapped at its width (height 0: fits the text)
 inline constexpr unsigned AlignRight = 64;     // label
 inline constexpr unsigned TicksBelow = 128;    // track bar
 inline constexpr unsigned Vertical = 256;      // bevel: a vertical line at the left; track bar
@@ -75,6 +75,7 @@ struct ControlDecl {
   unsigned options = 0;
   int tabOrder = -1;  // position among its siblings; -1 keeps the table's order
   ControlFactory create = nullptr;  // null: the layer's own control of `kind`
+  int tag = 0;  // the control's tag (Control::tag) from its creation
 };
 
 class Control : public ActionClient {
@@ -170,7 +171,8 @@ class Label : public Control {
   void CreateWindows(HWND parent) override;
   void HandleCommand(WORD code) override;
   void Retranslate() override;
-  // A label declared without a size keeps fitting its text.
+  // A label declared without a size keeps fitting its text; a wrapped label declared with a
+  // width and no height keeps its width and grows to the lines its text takes.
   void SetText(const std::string& text) override;
 
  private:
@@ -185,6 +187,8 @@ class Edit : public Control {
   void HandleCommand(WORD code) override;
   void SelectAll();
   void SetReadOnly(bool on);
+  // At most `chars` characters can be typed or pasted in (0: the system's limit).
+  void SetMaxLength(int chars);
 };
 
 class Memo : public Edit {

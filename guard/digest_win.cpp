@@ -1,0 +1,42 @@
+#include "guard/digest_win.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <stdexcept>
+
+namespace lyrane {
+
+namespace {
+
+// The provider and the hash, released in reverse order however the hashing ends.
+struct CryptHandles {
+  HCRYPTPROV prov = 0;
+  HCRYPTHASH hash = 0;
+  ~CryptHandles() {
+    if (hash) CryptDestroyHash(hash);
+    if (prov) CryptReleaseContext(prov, 0);
+  }
+};
+
+[[noreturn]] void Fail(const char* step) {
+  throw std::runtime_error(std::string("Cannot make the password digest (") + step + ", error " +
+                           std::to_string(GetLastError()) + ")");
+}
+
+}  // namespace
+
+Md5Digest CryptoApiDigest::Md5(const std::string& bytes) const {
+  CryptHandles h;
+  if (!CryptAcquireContextA(&h.prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) Fail("CryptAcquireContext");
+  if (!CryptCreateHash(h.prov, CALG_MD5, 0, 0, &h.hash)) Fail("CryptCreateHash");
+  if (!CryptHashData(h.hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0))
+    Fail("CryptHashData");
+  Md5Digest digest{};
+  DWORD size = static_cast<DWORD>(digest.size());
+  if (!CryptGetHashParam(h.hash, HP_HASHVAL, digest.data(), &size, 0) || size != digest.size())
+    Fail("CryptGetHashParam");
+  return digest;
+}
+
+}  // namespace lyrane
