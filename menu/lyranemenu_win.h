@@ -38,8 +38,10 @@ class DataModule {
 
   void Enable1Click(MenuItem& sender);
   void Configure1Click(MenuItem& sender);
+  void Help1Click(MenuItem& sender);   // the help index; a failure is reported, never thrown
+  void About1Click(MenuItem& sender);
   void LanguageItemClick(MenuItem& sender);
-  // The power control, window guard, help and about items are wired by their subsystems.
+  // The power control and window guard items are wired by their subsystems.
 
  private:
   void SetUpLanguages();
