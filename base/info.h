@@ -24,7 +24,7 @@ inline constexpr const char* kInstallFileName = "install.ini";
 
 // The about box's links.
 inline constexpr const char* kWebSite = "https://lyrane.example.org/";
-inline constexpr const char* kSupportAddress = "lyrane@example.org";
+inline constexpr const char* kSupportAddress = "rdw@example.org";
 
 // Every byte of `text` outside the unreserved characters (letters, digits, "-._~") as %XX, so
 // that a link carries the text unchanged (a blank in a mail subject, say).

@@ -244,6 +244,14 @@ TEST_F(AboutBox, ShowsTheTitleAndTwoLinksInItsPlaces) {
       EXPECT_EQ(b.right - b.left, l.width);
       EXPECT_EQ(b.bottom - b.top, l.height);
       EXPECT_EQ(GetWindowLongA(c.hwnd(), GWL_STYLE) & SS_TYPEMASK, SS_RIGHT) << "right-aligned";
+      // The whole text shows: a right-aligned label cuts off its beginning.
+      HDC dc = GetDC(c.hwnd());
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(c.hwnd(), WM_GETFONT, 0, 0)));
+      SIZE extent = {};
+      GetTextExtentPoint32A(dc, l.text.c_str(), static_cast<int>(l.text.size()), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(c.hwnd(), dc);
+      EXPECT_LE(extent.cx, l.width);
     }
     EXPECT_EQ(c.textColor, l.link ? RGB(0, 0, 255) : CLR_INVALID);
     EXPECT_EQ(c.cursor, l.link ? LoadCursor(nullptr, IDC_HAND) : nullptr);
