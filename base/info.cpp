@@ -23,4 +23,25 @@ std::string ProductFolderOf(const std::string& dataFolder) {
   return JoinPath(JoinPath(dataFolder, "\\RDW"), "\\Lyrane");
 }
 
+std::string PercentEncode(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string MailToLink(const std::string& address, const std::string& subject) {
+  return "mailto:" + address + "?Subject=" + PercentEncode(subject);
+}
+
 }  // namespace lyrane

@@ -22,4 +22,14 @@ inline constexpr const char* kSettingsBaseName = "config";
 inline constexpr const char* kHotkeysBaseName = "hotkeys";
 inline constexpr const char* kInstallFileName = "install.ini";
 
+// The about box's links.
+inline constexpr const char* kWebSite = "https://lyrane.example.org/";
+inline constexpr const char* kSupportAddress = "rdw@example.org";
+
+// Every byte of `text` outside the unreserved characters (letters, digits, "-._~") as %XX, so
+// that a link carries the text unchanged (a blank in a mail subject, say).
+std::string PercentEncode(const std::string& text);
+// "mailto:" + address + "?Subject=" + the subject, percent-encoded.
+std::string MailToLink(const std::string& address, const std::string& subject);
+
 }  // namespace lyrane

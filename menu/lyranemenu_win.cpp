@@ -8,11 +8,13 @@
 #include "base/tr.h"
 #include "config_ui/configwnd_win.h"
 #include "guard/guardmenu_win.h"
+#include "menu/aboutwnd_win.h"
 #include "player/winampapi_win.h"
 #include "power/powercontrol_win.h"
 #include "power/powernames.h"
 #include "settings/commtypes.h"
 #include "settings/config.h"
+#include "ui/help_win.h"
 
 namespace lyrane {
 
@@ -62,6 +64,8 @@ DataModule::DataModule()
       lmSort("Tdm", kLmSort, sizeof kLmSort / sizeof kLmSort[0]) {
   lmm["Enable1"].onClick = [this](MenuItem& s) { Enable1Click(s); };
   lmm["Configure1"].onClick = [this](MenuItem& s) { Configure1Click(s); };
+  lmm["Help1"].onClick = [this](MenuItem& s) { Help1Click(s); };
+  lmm["About1"].onClick = [this](MenuItem& s) { About1Click(s); };
   // The power control works the timers and items through the parts lent to it.
   powerParts_ = std::make_unique<PowerControlParts>(PowerControlParts{sdTimer, sdOnStop, lmm["Sleep1"], lmm["OnStop1"]});
   SetPowerControlParts(powerParts_.get());
@@ -151,6 +155,22 @@ void DataModule::Configure1Click(MenuItem&) {
     ShowConfigWnd();
   } catch (const std::exception& e) {
     ReportException(e, "Tdm.Configure1Click");
+  }
+}
+
+void DataModule::Help1Click(MenuItem&) {
+  try {
+    ShowHelpTopic(0);
+  } catch (const std::exception& e) {
+    ReportException(e, "Help1Click");
+  }
+}
+
+void DataModule::About1Click(MenuItem&) {
+  try {
+    ShowAboutWnd();
+  } catch (const std::exception& e) {
+    ReportException(e, "Tdm.About1Click");
   }
 }
 

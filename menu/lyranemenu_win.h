@@ -38,9 +38,10 @@ class DataModule {
 
   void Enable1Click(MenuItem& sender);
   void Configure1Click(MenuItem& sender);
+  void Help1Click(MenuItem& sender);   // the help index; a failure is reported, never thrown
+  void About1Click(MenuItem& sender);
   void LanguageItemClick(MenuItem& sender);
-  // The window guard's items run the guard's actions (guard/guardmenu_win.h); the power
-  // control, help and about items are wired by their subsystems.
+  // The power control, window guard, help and about items run their subsystems' actions.
 
  private:
   void SetUpLanguages();

@@ -86,7 +86,13 @@ PlugManWnd::PlugManWnd(const PluginManager& manager, HWND owner)
   allPlugins().popupMenu = &menu;
   tagReaders().popupMenu = &menu;
   form_.action("aSendEMail").onExecute = [this](Action&) { SendEMail(); };
-  form_["bPluginSDK"].onClick = [](Control&) { ShowHelpTopic(kPluginHelpTopic); };
+  form_["bPluginSDK"].onClick = [](Control&) {
+    try {
+      ShowHelpTopic(kPluginHelpTopic);
+    } catch (...) {
+      ReportCurrentException("");  // a missing page is told, not only logged
+    }
+  };
   Fill(manager);
 }
 

@@ -19,6 +19,19 @@ TEST(JoinPath, Table) {
   for (const auto& c : cases) EXPECT_EQ(JoinPath(c.a, c.b), c.want) << c.a << " + " << c.b;
 }
 
+TEST(PercentEncode, Table) {
+  struct Case { const char* text; const char* want; };
+  const Case cases[] = {
+      {"Lyrane v1.22", "Lyrane%20v1.22"},
+      {"a-b.c_d~e", "a-b.c_d~e"},
+      {"50% & more?=#/", "50%25%20%26%20more%3F%3D%23%2F"},
+      {"caf\xE9", "caf%E9"},  // a byte of the ANSI code page, as it is
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.text), c.want) << c.text;
+  EXPECT_EQ(MailToLink("me@example.org", "Lyrane v1.22"), "mailto:me@example.org?Subject=Lyrane%20v1.22");
+}
+
 TEST(Info, TitleSuffixAndFolders) {
   EXPECT_EQ(FormatProductTitle(1, 22), "Lyrane v1.22");
   EXPECT_EQ(FormatVersionSuffix(1, 22), "1.22");

@@ -10,10 +10,13 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/errors_win.h"
 #include "player/winampapi_win.h"
+#include "testhost/boxwatch.h"
 #include "tests/win/ui/uitest.h"
 #include "trackinfo/plugmanwnd_win.h"
 #include "ui/help_win.h"
@@ -389,6 +392,26 @@ TEST_F(PlugManWndTest, PluginSdkAsksForThePluginHelpPageAndCloseEndsWithOk) {
   EXPECT_EQ(wnd.form().ShowModal(), mrOk);
   EXPECT_TRUE(uitest::PumpUntil([&] { return driver.acted(); }));
   EXPECT_EQ(topics, std::vector<int>{2});
+}
+
+// A help page that cannot be shown is told in the error box under an empty place, and the
+// dialog stays.
+TEST_F(PlugManWndTest, PluginSdkReportsAPageThatCannotBeShown) {
+  SetHelpTopicHandler([](int) { throw std::runtime_error("Can not show help topic (C:\\x\\plugins.htm)"); });
+  testhost::BoxWatcher boxes;
+  PlugManWnd wnd(*manager);
+  Driver driver(FindDialog, [&](HWND dialog) {
+    ClickButton(dialog, "Plug-in SDK");
+    WaitFor([&] { return !boxes.boxes().empty(); });
+    Settle(dialog);
+    ClickButton(dialog, "Close");
+  });
+  EXPECT_EQ(wnd.form().ShowModal(), mrOk);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return driver.acted(); }));
+  const auto seen = boxes.boxes();
+  ASSERT_EQ(seen.size(), 1u) << boxes.Describe();
+  EXPECT_EQ(seen[0].caption, ErrorCaption(""));
+  EXPECT_EQ(seen[0].text, "Can not show help topic (C:\\x\\plugins.htm)");
 }
 
 TEST_F(PlugManWndTest, ShowPlugManWndOpensOverItsOwnerAndFreesTheDialog) {

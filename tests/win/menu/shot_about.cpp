@@ -1,0 +1,27 @@
+// Takes the documentation's picture of the about box: "shot_about DIR" shows it and saves it as
+// DIR\about-box.bmp. No link is clicked. scripts/shots runs it on Xvfb.
+#include <windows.h>
+
+#include <string>
+
+#include "menu/aboutwnd_win.h"
+#include "testhost/winampsim.h"
+#include "tests/win/ui/uitest.h"
+
+using namespace lyrane;
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (__argc < 2) return 2;
+  const std::string dir = __argv[1];
+  bool saved = false;
+  {
+    AboutWnd wnd;
+    wnd.form().Show();
+    testhost::WinampSim::Pump(800);
+    RECT r;
+    GetWindowRect(wnd.form().hwnd(), &r);
+    saved = uitest::SaveScreenRect(r, dir + "\\about-box.bmp");
+    wnd.form().Hide();
+  }
+  return saved ? 0 : 1;
+}

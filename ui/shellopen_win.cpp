@@ -1,0 +1,25 @@
+#include "ui/shellopen_win.h"
+
+#include <shellapi.h>
+
+namespace lyrane {
+
+namespace {
+
+INT_PTR ShellOpenReal(const std::string& target) {
+  return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+ShellOpener opener = ShellOpenReal;
+
+}  // namespace
+
+ShellOpener SetShellOpener(ShellOpener next) {
+  ShellOpener previous = opener;
+  opener = next ? next : ShellOpenReal;
+  return previous;
+}
+
+INT_PTR ShellOpen(const std::string& target) { return opener(target); }
+
+}  // namespace lyrane
