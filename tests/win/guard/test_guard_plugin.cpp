@@ -30,6 +30,13 @@ void RemoveSettingsFiles() {
 
 TEST(GuardPlugin, SwitchedOnFromWinampsMenuItHoldsTheMainWindowsTitleStrip) {
   RemoveSettingsFiles();
+  {
+    // Suspend rather than the power button's action: the menu refresh would otherwise ask the
+    // system's power policy, which this Wine cannot read, and report that in a box.
+    auto settings = lyrane::CreateSettings();
+    settings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
+    lyrane::SaveSettings(*settings, nullptr);
+  }
   testhost::BoxWatcher boxes;
   testhost::WinampSim sim;
   ASSERT_EQ(sim.LoadPlugins(), 1);
@@ -55,6 +62,9 @@ TEST(GuardPlugin, SwitchedOnFromWinampsMenuItHoldsTheMainWindowsTitleStrip) {
   uitest::ClickAt({20 + 185, 20 + 95});  // a button
   EXPECT_EQ(pressesReached(), 1u);
 
+  // The pointer leaves the place where the next program's windows appear: Wine takes the key
+  // state afresh when a window maps under it, and would drop the keys that program sends.
+  uitest::MoveTo({1000, 740});
   sim.QuitPlugins();
   RemoveSettingsFiles();
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
