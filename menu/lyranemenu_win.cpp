@@ -129,6 +129,8 @@ void DataModule::UpdateMenu() {
     const Settings* s = TheSettings.get();
     if (s && (s->PowerAction != LyranePowerAction::lpaPowerButtonAction || s->GetPowerInfo())) {
       const std::string name = PowerActionName(s->EffectivePowerAction());
+      // Made of translated parts: not looked up again as a whole.
+      lmm["OnStop1"].translated = lmm["Sleep1"].translated = false;
       lmm["OnStop1"].SetCaption(name + " " + Tr("Tdm", "on stop"));
       std::string timer = name + " " + Tr("Tdm", "Timer");
       if (sdTimer.Enabled()) timer += " " + TrCount("Tdm", "(minutes left: %d)", sdTimer.tag);

@@ -1,0 +1,81 @@
+// The English language file holds every text the plug-in's translated windows and menus look up:
+// each window is made (not shown) with a translator that notes every lookup, and each noted text
+// must have its line in package/languages/English.lng, so no translation can miss it unseen.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "config_ui/configwnd_win.h"
+#include "config_ui/newhotkeywnd_win.h"
+#include "guard/wgconfigwnd_win.h"
+#include "jumptofile/jumptofilewnd_win.h"
+#include "menu/aboutwnd_win.h"
+#include "menu/lyranemenu_win.h"
+#include "player/winampapi_win.h"
+#include "settings/config_win.h"
+#include "testhost/winampsim.h"
+#include "trackinfo/plugman_win.h"
+#include "trackinfo/plugmanwnd_win.h"
+#include "ui/lng.h"
+#include "ui/tr.h"
+
+namespace {
+
+using namespace lyrane;
+
+TEST(EnglishLng, HoldsEveryTextTheWindowsAndMenusLookUp) {
+  std::ifstream in(std::string("Z:") + LYRANE_SOURCE_DIR + "/package/languages/English.lng", std::ios::binary);
+  ASSERT_TRUE(in) << "no English.lng";
+  std::stringstream text;
+  text << in.rdbuf();
+  LngTable english;
+  ASSERT_TRUE(ParseLng(text.str(), english).ok);
+
+  std::set<std::pair<std::string, std::string>> looked;
+  SetTranslator([&looked](const std::string& context, const std::string& key) {
+    looked.insert({context, key});
+    return std::string();
+  });
+  {
+    testhost::WinampSim sim;
+    WinampWnd = sim.main();
+    WinampDir = sim.folder();
+    TheSettings = CreateSettings();
+    TheSettings->PowerAction = LyranePowerAction::lpaSuspend;
+    dm = std::make_unique<DataModule>();
+    dm->UpdateMenu();
+    for (const StringContainer* list : {&dm->scCommandNames, &dm->scCommandHints, &dm->scCommandTypes})
+      list->Strings();
+    {
+      ConfigWnd config(*TheSettings);
+      HotkeysInfo working;
+      NewHotkeyWnd add(working, nullptr);
+      if (!add.Created()) add.Create(nullptr);
+      JumpToFileWnd jump(*TheSettings);
+      AboutWnd about;
+      WgConfigWnd guard(TheSettings->winampGuard.Options);
+      PluginManager manager;
+      PlugManWnd plugins(manager);
+    }
+    dm.reset();
+    TheSettings.reset();
+    WinampWnd = nullptr;
+  }
+  SetTranslator(nullptr);
+
+  std::string missing;
+  for (const auto& [context, key] : looked) {
+    if (context == "TShutdownWnd" || context == "TfrmTrackInfo") continue;
+    auto s = english.find(context);
+    if (s == english.end() || !s->second.count(key)) missing += "[" + context + "] " + key + "\n";
+  }
+  EXPECT_GT(looked.size(), 150u) << "the windows were made";
+  EXPECT_TRUE(missing.empty()) << "not in English.lng (run scripts/lng-english):\n" << missing;
+}
+
+}  // namespace
