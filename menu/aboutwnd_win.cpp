@@ -30,8 +30,8 @@ std::vector<ControlDecl> Controls() {
   };
 }
 
-void ShowLinkError(const char* text) {
-  ShowMessageBox(Tr(kContext, text), "LyraneWin", MB_OK | MB_ICONERROR, WinampWnd);
+void ShowLinkError(const std::string& text) {
+  ShowMessageBox(text, "LyraneWin", MB_OK | MB_ICONERROR, WinampWnd);
 }
 
 }  // namespace
@@ -56,12 +56,12 @@ void AboutWnd::FormCreate() {
 }
 
 void AboutWnd::lWebsiteClick() {
-  if (ShellOpen(form_["lWebsite"].Text()) <= 32) ShowLinkError("Web site error");
+  if (ShellOpen(form_["lWebsite"].Text()) <= 32) ShowLinkError(Tr(kContext, "Web site error"));
 }
 
 void AboutWnd::lSupportClick() {
   // The subject is percent-encoded: the title's blank would otherwise end the link.
-  if (ShellOpen(MailToLink(form_["lSupport"].Text(), info().ProductTitle)) <= 32) ShowLinkError("E-mail error");
+  if (ShellOpen(MailToLink(form_["lSupport"].Text(), info().ProductTitle)) <= 32) ShowLinkError(Tr(kContext, "E-mail error"));
 }
 
 void ShowAboutWnd() {

@@ -10,6 +10,7 @@
 #include "player/winampapi_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/help_win.h"
+#include "ui/tr.h"
 
 namespace lyrane {
 
@@ -150,7 +151,7 @@ void PlugManWnd::SendEMail() {
   if (page == kTagReadersPage && tagReaders().ItemIndex() >= 0)
     address = tagReaders().Cell(tagReaders().ItemIndex(), kTagReadersEMailColumn);
   if (address.empty()) return;
-  if (mailOpener("mailto:" + address) <= 32) ShowMessageBox("E-mail error", "LyraneWin", MB_OK | MB_ICONERROR, WinampWnd);
+  if (mailOpener("mailto:" + address) <= 32) ShowMessageBox(Tr(kContext, "E-mail error"), "LyraneWin", MB_OK | MB_ICONERROR, WinampWnd);
 }
 
 void ShowPlugManWnd(const PluginManager& manager, HWND owner) {
