@@ -25,8 +25,12 @@ void LanguageList::SetFiles(const std::vector<std::string>& fileNames) {
   if (std::find(names_.begin(), names_.end(), current_) == names_.end()) current_.clear();
 }
 
+bool LanguageList::Has(const std::string& name) const {
+  return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
 void LanguageList::SetCurrentLang(const std::string& name) {
-  if (std::find(names_.begin(), names_.end(), name) != names_.end()) current_ = name;
+  if (Has(name)) current_ = name;
 }
 
 }  // namespace lyrane

@@ -12,6 +12,7 @@ class LanguageList {
   void SetFiles(const std::vector<std::string>& fileNames);
   int Count() const { return static_cast<int>(names_.size()); }
   const std::string& Name(int i) const { return names_.at(static_cast<size_t>(i)); }
+  bool Has(const std::string& name) const;
   // A name that is not in the list leaves the current language as it was.
   void SetCurrentLang(const std::string& name);
   const std::string& CurrentLang() const { return current_; }

@@ -71,9 +71,7 @@ void TranslationManager::SetLangsDir(const std::string& folder) {
 }
 
 bool TranslationManager::SetCurrentLang(const std::string& name) {
-  LanguageList check = list_;
-  check.SetCurrentLang(name);
-  if (check.CurrentLang() != name) return true;  // not on offer: nothing changes
+  if (!list_.Has(name)) return true;  // not on offer: nothing changes
   list_.SetCurrentLang(name);
   error_.clear();
 

@@ -40,7 +40,7 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // One entry as written in a file: its escapes applied.
 std::string EscapeLngText(const std::string& text, bool isKey);
 
-// A file's text from a table, sections and keys in order (English.lng is written this way).
+// A file's text from a table, sections and keys in order, in the form the reader takes back.
 std::string FormatLng(const LngTable& table, const std::string& headerComment);
 
 }  // namespace lyrane

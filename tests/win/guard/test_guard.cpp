@@ -33,13 +33,7 @@ namespace {
 
 using namespace lyrane;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    if (done()) return true;
-    Sleep(20);
-  }
-  return done();
-}
+using uitest::WaitFor;
 
 // Types the text with real keystrokes (letters, digits and blanks).
 void Type(const std::string& text) {

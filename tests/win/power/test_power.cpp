@@ -30,13 +30,7 @@ namespace {
 
 using namespace lyrane;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    if (done()) return true;
-    Sleep(20);
-  }
-  return done();
-}
+using uitest::WaitFor;
 
 class Recorder : public PowerSystem {
  public:

@@ -8,6 +8,14 @@
 
 namespace uitest {
 
+bool WaitFor(const std::function<bool()>& done, DWORD limitMs) {
+  for (DWORD waited = 0; waited < limitMs; waited += 20) {
+    if (done()) return true;
+    Sleep(20);
+  }
+  return done();
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
   DWORD start = GetTickCount();
   for (;;) {

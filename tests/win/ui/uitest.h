@@ -13,6 +13,9 @@ namespace uitest {
 
 // Runs this thread's messages until `done` holds or `limitMs` passes; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
+// Sleeps in short steps until `done` holds or `limitMs` passes; returns `done()`. For a driving
+// thread, or a thread whose windows need no messages meanwhile.
+bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 5000);
 void Pump(DWORD ms);
 
 // Presses and releases the keys through the system's input (modifiers first, released last).
