@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/tr.h"
+#include "settings/keynames.h"
 
 namespace lyrane {
 
@@ -63,7 +64,10 @@ std::string Utf8ToAnsi(const std::string& text) {
   return out;
 }
 
-TranslationManager::~TranslationManager() { SetTranslator(nullptr); }
+TranslationManager::~TranslationManager() {
+  SetTranslator(nullptr);
+  TranslateKeyNameTexts();
+}
 
 void TranslationManager::SetLangsDir(const std::string& folder) {
   folder_ = folder;
@@ -95,6 +99,8 @@ bool TranslationManager::SetCurrentLang(const std::string& name) {
   } else {
     SetTranslator(nullptr);
   }
+  // Shortcut texts are made from key names held apart from the lookup.
+  TranslateKeyNameTexts();
   if (onChange) onChange();
   return ok;
 }

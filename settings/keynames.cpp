@@ -1,8 +1,12 @@
 #include "settings/keynames.h"
 
+#include "base/tr.h"
+
 namespace lyrane {
 
 namespace {
+
+constexpr const char* kKeyNamesContext = "KeyNames";
 
 KeyNameTexts MakeBuiltIn() {
   KeyNameTexts t;
@@ -36,6 +40,15 @@ const KeyNameTexts& BuiltInKeyNameTexts() {
 const KeyNameTexts& ActiveKeyNameTexts() { return Active(); }
 void SetKeyNameTexts(const KeyNameTexts& texts) { Active() = texts; }
 void ResetKeyNameTexts() { Active() = BuiltInKeyNameTexts(); }
+
+void TranslateKeyNameTexts() {
+  KeyNameTexts t = BuiltInKeyNameTexts();
+  for (auto& [code, name] : t.fixedNames) name = Tr(kKeyNamesContext, name);
+  t.none = Tr(kKeyNamesContext, t.none);
+  t.wheelForward = Tr(kKeyNamesContext, t.wheelForward);
+  t.wheelBackward = Tr(kKeyNamesContext, t.wheelBackward);
+  Active() = t;
+}
 
 std::string KeyName(int code) {
   const KeyNameTexts& t = Active();

@@ -28,6 +28,9 @@ const KeyNameTexts& BuiltInKeyNameTexts();
 const KeyNameTexts& ActiveKeyNameTexts();
 void SetKeyNameTexts(const KeyNameTexts& texts);
 void ResetKeyNameTexts();
+// The built-in texts through the text lookup (section "KeyNames"), made the active ones: called
+// whenever the language changes.
+void TranslateKeyNameTexts();
 
 // The fixed name, else the system's name, else "[" code "]".
 std::string KeyName(int code);

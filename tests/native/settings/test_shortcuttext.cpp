@@ -1,6 +1,7 @@
 // Shortcut texts and key names.
 #include <gtest/gtest.h>
 
+#include "base/tr.h"
 #include "settings/hotkeyinfo.h"
 #include "tests/native/settings/english_names.h"
 
@@ -75,6 +76,26 @@ TEST_F(Texts, TranslatedTextsAreUsed) {
   SetKeyNameTexts(t);
   EXPECT_EQ(TextOf("[]"), "Keine");
   EXPECT_EQ(TextOf("[17, 65, 162]", MouseWheel::mhForward), "Strg links + A + Rad vor");
+}
+
+// A language change takes the key names through the lookup, section "KeyNames"; a text the
+// language lacks stays English, and without a language every name is the built-in one again.
+TEST_F(Texts, KeyNamesFollowTheTextLookup) {
+  SetTranslator([](const std::string& context, const std::string& text) -> std::string {
+    if (context != "KeyNames") return {};
+    if (text == "Left Ctrl") return "Strg links";
+    if (text == "MW Forward") return "Rad vor";
+    if (text == "None") return "Keine";
+    return {};
+  });
+  TranslateKeyNameTexts();
+  EXPECT_EQ(TextOf("[17, 65, 162]", MouseWheel::mhForward), "Strg links + A + Rad vor");
+  EXPECT_EQ(TextOf("[91]", MouseWheel::mhBackward), "Left Windows + MW Backward");
+  EXPECT_EQ(TextOf("[]"), "Keine");
+  SetTranslator(nullptr);
+  TranslateKeyNameTexts();
+  EXPECT_EQ(TextOf("[17, 65, 162]", MouseWheel::mhForward), "Left Ctrl + A + MW Forward");
+  EXPECT_EQ(TextOf("[]"), "None");
 }
 
 }  // namespace
