@@ -173,6 +173,29 @@ TEST_F(Installer, WithoutAPluginToReplaceTheRecordedVersionStays) {
   EXPECT_TRUE(fs::exists(winamp_ / "Plugins" / "gen_lyrane.dll"));
 }
 
+// Without /D= the installer goes where Winamp's own installer recorded its folder.
+TEST_F(Installer, FindsWinampsFolderInTheRegistry) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Winamp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  char old[MAX_PATH] = {};
+  DWORD oldSize = sizeof old;
+  const bool hadOld = RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &oldSize) ==
+                      ERROR_SUCCESS;
+  const std::string folder = winamp_.string();
+  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>(folder.size() + 1));
+  EXPECT_EQ(RunProgram("Z:" LYRANE_SETUP, "/S"), 0u);
+  if (hadOld)
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(old), oldSize);
+  else
+    RegDeleteValueA(key, nullptr);
+  RegCloseKey(key);
+  EXPECT_TRUE(fs::exists(winamp_ / "Plugins" / "lyranehk.dll"));
+  EXPECT_TRUE(fs::exists(winamp_ / "Plugins" / "Lyrane" / "Plug-ins" / "id3info.dll"));
+}
+
 TEST_F(Installer, AFolderWithoutWinampIsRefused) {
   fs::remove(winamp_ / "winamp.exe");
   EXPECT_EQ(Setup(""), 2u);
