@@ -197,6 +197,7 @@ Function LanguagePage
   Pop $LangCombo
   !insertmacro Languages AddLanguage
   ${NSD_CB_SelectString} $LangCombo $LangFile
+  ${NSD_SetFocus} $LangCombo
   nsDialogs::Show
 FunctionEnd
 
