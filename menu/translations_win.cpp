@@ -66,7 +66,7 @@ std::string Utf8ToAnsi(const std::string& text) {
 
 TranslationManager::~TranslationManager() {
   SetTranslator(nullptr);
-  TranslateKeyNameTexts();
+  ResetKeyNameTexts();
 }
 
 void TranslationManager::SetLangsDir(const std::string& folder) {

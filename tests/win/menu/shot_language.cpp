@@ -17,18 +17,6 @@
 #include "testhost/winampsim.h"
 #include "tests/win/ui/uitest.h"
 
-namespace {
-
-BOOL CALLBACK FindShownForm(HWND w, LPARAM found) {
-  char cls[32] = {};
-  GetClassNameA(w, cls, sizeof cls);
-  if (std::string(cls) != "LyraneForm" || !IsWindowVisible(w)) return TRUE;
-  *reinterpret_cast<HWND*>(found) = w;
-  return FALSE;
-}
-
-}  // namespace
-
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   std::string args = cmdLine;
   const size_t blank = args.rfind(' ');
@@ -72,11 +60,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   std::atomic<bool> saved{false};
   std::thread shooter([&] {
     HWND form = nullptr;
-    for (int i = 0; i < 200 && !form; ++i) {
-      Sleep(50);
-      EnumWindows(FindShownForm, reinterpret_cast<LPARAM>(&form));
-    }
-    if (!form) return;
+    if (!uitest::WaitFor([&] { return (form = uitest::FindTopWindow("LyraneForm", "")) != nullptr; }, 10000))
+      return;
     SetForegroundWindow(form);
     Sleep(1000);  // painted, and shown active
     RECT r;
