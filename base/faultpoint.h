@@ -9,8 +9,12 @@ namespace lyrane {
 // one of throw, access, divide, stack or foreign (an access violation inside a system library
 // rather than in the plug-in).
 void HitFaultPoint(const char* name);
+// Whether LYRANE_FAULT names the point, for a fault the caller acts out itself.
+bool FaultPointArmed(const char* name);
 }  // namespace lyrane
 #define LYRANE_FAULT_POINT(name) ::lyrane::HitFaultPoint(name)
+#define LYRANE_FAULT_ARMED(name) ::lyrane::FaultPointArmed(name)
 #else
 #define LYRANE_FAULT_POINT(name) ((void)0)
+#define LYRANE_FAULT_ARMED(name) false
 #endif

@@ -42,6 +42,8 @@ std::string ArmedKind(const char* name) {
 
 }  // namespace
 
+bool FaultPointArmed(const char* name) { return !ArmedKind(name).empty(); }
+
 void HitFaultPoint(const char* name) {
   const std::string kind = ArmedKind(name);
   if (kind.empty()) return;

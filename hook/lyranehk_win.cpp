@@ -1,24 +1,32 @@
 // lyranehk.dll: global keyboard and mouse hooks for Lyrane's shortcuts.
 //
-// SetHooks(TRUE), called by the plug-in on Winamp's main thread, installs low-level keyboard and
-// mouse hooks; the system calls them on that same thread. On every key-down, button-down and
-// wheel turn the hook writes the current key state into the shared block, asks the plug-in's
-// checker window (message 1224) which binding matches, and posts the run request (1225) to the
-// command window for an index of 0 or more. Posting lets the hook return at once: the command
-// may open a modal dialog, and a hook that does not return in time is dropped by the system.
+// SetHooks(TRUE) installs low-level keyboard and mouse hooks on the calling thread, and the
+// system calls them on that thread. The plug-in calls it on its checker thread, which serves
+// nothing but the hooks and the match requests: the desktop's input never waits for Winamp's
+// main thread, and the match request (1224) to the checker window becomes a call on the same
+// thread. On every key-down, button-down and wheel turn the hook writes the current key state
+// into the shared block, asks the checker window which binding matches, and posts the run request
+// (1225) to the command window for an index of 0 or more. Posting lets the hook return at once:
+// the command runs on Winamp's main thread whenever that thread is free.
 //
 // A matched key-down, button-down or wheel turn is swallowed, so the focused program and the
 // shell do not also act on it; every key-up and button-up passes, so no key ever stays down.
 //
-// The hook waits for the checker's answer without handling any other sent message (SMTO_BLOCK):
-// the system's next hook call waits until then, so the key state in the block stays as written
-// until its request is answered. Before each request, keys whose key-up the hook never saw are
-// dropped from the tracked state (KeyTracker::Resync).
+// When the checker lives on another thread, the hook waits for its answer without handling any
+// other sent message (SMTO_BLOCK): the system's next hook call waits until then, so the key state
+// in the block stays as written until its request is answered. Before each request, keys whose
+// key-up the hook never saw are dropped from the tracked state (KeyTracker::Resync).
+//
+// Windows removes a low-level hook that answers too late, without a word. A thread timer beside
+// the hooks watches for input that arrived while neither hook was called, and installs the hooks
+// again when it sees some (see WatchHooks).
 #include <windows.h>
 
 #include <cstring>
 
 #include "api/sharedblock.h"
+#include "base/exclog_win.h"
+#include "base/faultpoint.h"
 #include "hook/keytracker.h"
 
 namespace {
@@ -39,6 +47,20 @@ constexpr UINT kCheckerTimeoutMs = 150;
 // Marks the key press this library injects itself (see MaskWindowsKey).
 constexpr ULONG_PTR kOwnInput = 0x4C59524E;  // "LYRN"
 constexpr WORD kMaskKey = 0xE8;               // a virtual-key code no keyboard sends
+
+// The watch over the hooks: every kWatchPeriodMs it asks the system when the last input arrived.
+// Input that came more than kMissedInputMs after the hooks' last call was never shown to them:
+// they are gone. Later hooks in the chain may hold an event a while, and the system counts the
+// input when the chain has let it pass, so the time of a call is taken when it returns. The
+// watch runs on the hooks' thread, never while one of their calls is under way.
+constexpr UINT kWatchPeriodMs = 250;
+constexpr DWORD kMissedInputMs = 100;
+UINT_PTR watchTimer = 0;
+DWORD lastHookCall = 0;  // GetTickCount when a hook call last returned
+
+struct CallSeen {
+  ~CallSeen() { lastHookCall = GetTickCount(); }
+};
 
 // Only windows of this process are ever sent to: the handles come from shared memory.
 bool OwnWindow(HWND wnd) {
@@ -103,12 +125,36 @@ LRESULT PassKeyDown(int vk, LRESULT rest) {
   return rest;
 }
 
+// Appends a line to the plug-in's log (c:\lyrane.log), with the local time.
+void Log(const char* text) {
+  HANDLE f = CreateFileA(lyrane::kExceptionLogPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  char line[512];
+  const int n = wsprintfA(line, "%04u-%02u-%02u %02u:%02u:%02u lyranehk: %s\r\n", t.wYear, t.wMonth, t.wDay, t.wHour,
+                          t.wMinute, t.wSecond, text);
+  DWORD written = 0;
+  WriteFile(f, line, static_cast<DWORD>(n), &written, nullptr);
+  CloseHandle(f);
+}
+
+// The test build's fault point "Hook.DropOnF24": a press of F24 removes both hooks behind the
+// library's back, as the system does with a hook that answered too late.
+void DropHooksBehindOurBack() {
+  UnhookWindowsHookEx(keyboardHook);
+  UnhookWindowsHookEx(mouseHook);
+}
+
 LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+  CallSeen seen;
   if (code == HC_ACTION) {
     const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     if (k->dwExtraInfo != kOwnInput && k->vkCode < 256) {
       const int vk = static_cast<int>(k->vkCode);
       if (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN) {
+        if (vk == VK_F24 && LYRANE_FAULT_ARMED("Hook.DropOnF24")) DropHooksBehindOurBack();
         keys.Press(vk);
         if (MatchAndRun(0)) {
           MaskWindowsKey();
@@ -133,6 +179,7 @@ int ButtonCode(WPARAM msg, const MSLLHOOKSTRUCT* m) {
 }
 
 LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
+  CallSeen seen;
   if (code == HC_ACTION) {
     const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     switch (wParam) {
@@ -178,6 +225,38 @@ void CloseBlock() {
   mapping = nullptr;
 }
 
+// Installs both hooks afresh on this thread, then removes the old ones (which may already be
+// gone). No message is handled in between, so no event reaches both.
+bool InstallHooks() {
+  HHOOK keyboard = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardProc, module, 0);
+  HHOOK mouse = SetWindowsHookExA(WH_MOUSE_LL, MouseProc, module, 0);
+  if (keyboard) {
+    if (keyboardHook) UnhookWindowsHookEx(keyboardHook);
+    keyboardHook = keyboard;
+  }
+  if (mouse) {
+    if (mouseHook) UnhookWindowsHookEx(mouseHook);
+    mouseHook = mouse;
+  }
+  lastHookCall = GetTickCount();
+  return keyboard && mouse;
+}
+
+// The system gives no notice when it removes a hook, so the watch looks for its trace: input
+// the hooks never saw. A single lost hook among busy mouse moves is found at the next moment the
+// mouse rests, as when a shortcut is typed. A watch that finds input missed although the hooks
+// are there (an event swallowed by an earlier hook) installs them once more, which costs nothing.
+void CALLBACK WatchHooks(HWND, UINT, UINT_PTR, DWORD) {
+  if (!keyboardHook && !mouseHook) return;
+  LASTINPUTINFO last = {sizeof last, 0};
+  if (!GetLastInputInfo(&last)) return;
+  if (static_cast<LONG>(last.dwTime - lastHookCall) <= static_cast<LONG>(kMissedInputMs)) return;
+  if (InstallHooks())
+    Log("input arrived that the keyboard and mouse hooks never saw; they are installed again");
+  else
+    Log("input arrived that the keyboard and mouse hooks never saw, and they cannot be installed again");
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) BOOL WINAPI SetHooks(BOOL install) {
@@ -185,10 +264,13 @@ extern "C" __declspec(dllexport) BOOL WINAPI SetHooks(BOOL install) {
     if (keyboardHook || mouseHook) return TRUE;
     OpenBlock();  // without it the hooks run but never ask: nothing to report to
     keys.ReleaseAll();
-    keyboardHook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardProc, module, 0);
-    mouseHook = SetWindowsHookExA(WH_MOUSE_LL, MouseProc, module, 0);
-    return keyboardHook && mouseHook;
+    const bool installed = InstallHooks();
+    if (keyboardHook || mouseHook) watchTimer = SetTimer(nullptr, 0, kWatchPeriodMs, WatchHooks);
+    return installed;
   }
+  // Called on the thread that installed the hooks: its timer goes with them.
+  if (watchTimer) KillTimer(nullptr, watchTimer);
+  watchTimer = 0;
   BOOL removed = FALSE;
   if (keyboardHook) removed |= UnhookWindowsHookEx(keyboardHook);
   if (mouseHook) removed |= UnhookWindowsHookEx(mouseHook);

@@ -20,6 +20,11 @@ namespace {
 constexpr const char* kCheckerClass = "Hotkey Checker";
 // Sent by the main thread at shut-down: the checker destroys its own window.
 constexpr UINT kCheckerQuit = WM_APP + 1;
+// Sent by the main thread: the checker calls the pending SetHooks. The message carries nothing,
+// so a window of another process that sends it can at most run the call the plug-in asked for.
+constexpr UINT kCheckerSetHooks = WM_APP + 2;
+std::atomic<SetHooksFn> pendingSetHooks{nullptr};
+std::atomic<int> pendingInstall{-1};  // the argument of the pending call, -1 for none
 
 struct SignatureSnapshot {
   SignatureSet signatures;
@@ -44,6 +49,11 @@ LRESULT CALLBACK CheckerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
       case kMatchRequest: {
         const SharedBlock* block = TheSharedBlock();
         return block ? MatchKeyState(block->KeyState) : -1;
+      }
+      case kCheckerSetHooks: {
+        const int install = pendingInstall.exchange(-1);
+        const SetHooksFn setHooks = pendingSetHooks.load();
+        return install >= 0 && setHooks ? setHooks(install) : FALSE;
       }
       case kCheckerQuit:
         DestroyWindow(wnd);
@@ -91,6 +101,17 @@ void PublishBindings(const HotkeysInfo& bindings) {
   auto snap = std::make_unique<SignatureSnapshot>(SignatureSnapshot{SignatureSet(signatures)});
   published.store(snap.get(), std::memory_order_release);
   snapshots.push_back(std::move(snap));
+}
+
+BOOL SetHooksOnChecker(SetHooksFn setHooks, BOOL install) {
+  if (!CheckerWnd || !setHooks) return FALSE;
+  pendingSetHooks.store(setHooks);
+  pendingInstall.store(install ? 1 : 0);
+  DWORD_PTR result = FALSE;
+  const bool answered =
+      SendMessageTimeoutA(CheckerWnd, kCheckerSetHooks, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+  pendingInstall.store(-1);  // a checker that did not answer in time must not act on it later
+  return answered ? static_cast<BOOL>(result) : FALSE;
 }
 
 bool StartChecker() {

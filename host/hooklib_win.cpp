@@ -7,6 +7,7 @@
 
 #include "base/exclog_win.h"
 #include "base/info.h"
+#include "host/checker_win.h"
 #include "host/globals_win.h"
 
 namespace lyrane {
@@ -16,7 +17,6 @@ namespace {
 HANDLE mapping = nullptr;
 SharedBlock* block = nullptr;
 HMODULE hookLibrary = nullptr;
-using SetHooksFn = BOOL(WINAPI*)(BOOL);
 SetHooksFn setHooks = nullptr;
 
 // A security descriptor that gives the current user, and nobody else, access to the block.
@@ -76,20 +76,24 @@ void StartHookLibrary() {
     std::memset(block->KeyState, 0, sizeof block->KeyState);
   }
   setHooks = reinterpret_cast<SetHooksFn>(GetProcAddress(hookLibrary, "SetHooks"));
-  if (setHooks) setHooks(TRUE);
+  // The hooks live on the checker thread, never on Winamp's: see checker_win.h.
+  if (setHooks) SetHooksOnChecker(setHooks, TRUE);
 }
 
 void StopHookLibrary() {
   if (setHooks) {
     // Every top-level window processes a message, so the system can drop the hooks it placed in
     // other processes. A hung window must not hold Winamp's shut-down, hence the time-out.
-    if (setHooks(FALSE))
+    // On the thread that installed them. A checker that does not answer is ended by StopChecker,
+    // and its hooks end with it.
+    if (SetHooksOnChecker(setHooks, FALSE))
       SendMessageTimeoutA(HWND_BROADCAST, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, nullptr);
     if (block) block->CommandWindow = 0;
   }
   UnmapSharedBlock();
   setHooks = nullptr;
-  // The library itself stays loaded: its hooks may still be unwinding in other threads.
+  // The library itself stays loaded, as Winamp's plug-ins expect of it; nothing of it runs once
+  // the checker thread has ended.
   hookLibrary = nullptr;
 }
 

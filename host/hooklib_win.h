@@ -13,9 +13,9 @@ void UnmapSharedBlock();
 SharedBlock* TheSharedBlock();  // null while unmapped
 
 // Start-up: load Plugins\lyranehk.dll from Winamp's folder, fill the shared block and call
-// SetHooks(TRUE). A missing library, export or mapping is silent.
+// SetHooks(TRUE) on the checker thread. A missing library, export or mapping is silent.
 void StartHookLibrary();
-// Shut-down: SetHooks(FALSE), the broadcast that lets the system drop the hooks elsewhere,
+// Shut-down: SetHooks(FALSE) on the checker thread, the broadcast that lets the system drop the hooks elsewhere,
 // CommandWindow := 0, and the mapping closed.
 void StopHookLibrary();
 

@@ -14,6 +14,7 @@ struct Call {
   uint32_t checkerWindow;
   BOOL keyStateZero;
   BOOL blockMapped;
+  DWORD thread;  // the thread that called
 };
 Call calls[64];
 int callCount = 0;
@@ -24,7 +25,7 @@ BOOL answer = TRUE;
 extern "C" {
 
 BOOL WINAPI SetHooks(BOOL install) {
-  Call c = {install, 0, 0, FALSE, FALSE};
+  Call c = {install, 0, 0, FALSE, FALSE, GetCurrentThreadId()};
   if (HANDLE m = OpenFileMappingA(FILE_MAP_READ, FALSE, lyrane::kSharedBlockName)) {
     if (auto* b = static_cast<const lyrane::SharedBlock*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, sizeof(lyrane::SharedBlock)))) {
       c.blockMapped = TRUE;
@@ -52,6 +53,7 @@ BOOL WINAPI TestHook_Call(int i, BOOL* install, uint32_t* commandWindow, uint32_
   *blockMapped = calls[i].blockMapped;
   return TRUE;
 }
+DWORD WINAPI TestHook_Thread(int i) { return i >= 0 && i < callCount ? calls[i].thread : 0; }
 void WINAPI TestHook_Reset(BOOL newAnswer) {
   callCount = 0;
   answer = newAnswer;

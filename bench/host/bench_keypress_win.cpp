@@ -1,14 +1,23 @@
-// bench_keypress: time from SendInput of a bound key press to the WM_COMMAND that reaches the
-// Winamp stand-in's main window, through the shipped path (lyranehk.dll's hook, the plug-in's
-// checker thread and command window) against a bare low-level hook that posts the command itself.
+// bench_keypress: the global shortcuts' input path inside the Winamp stand-in, in two parts.
 //
-// Both hooks live on the stand-in's thread, which only pumps messages; a second thread presses
-// the key, waits for the command, releases the key. The paths alternate press by press (ABBA),
-// so machine noise falls on both alike. Times come from QueryPerformanceCounter.
+// Key press to command: time from SendInput of a bound key press to the WM_COMMAND that reaches
+// the stand-in's main window, through the shipped path (lyranehk.dll's hooks on the plug-in's
+// checker thread, the match there, the run request posted to the command window) against a bare
+// low-level hook that posts the command itself, and against the protocol's floor: a bare hook
+// that asks a window of another thread, then posts. The paths alternate press by press (ABBA),
+// so machine noise falls on all alike.
+//
+// Desktop while Winamp is busy: the stand-in's main thread sleeps for a few seconds while keys
+// are typed and the pointer moved into a window of another thread; how late each arrives there,
+// with no hook, with the shipped hooks, and with the same hooks on Winamp's main thread (where
+// they lived before they moved to the checker thread).
+//
+// Times come from QueryPerformanceCounter.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,43 +37,48 @@ using namespace lyrane;
 constexpr WORD kBoundKey = VK_F9;
 constexpr WPARAM kCommand = winamp::WINAMP_BUTTON5;  // Next
 constexpr DWORD kPressTimeoutMs = 1000;
-// The shipped hook asks its checker with these; the breakdown paths ask the same way.
+// The shipped hook asks its checker with these; the bare paths that ask do the same.
 constexpr UINT kAskFlags = SMTO_ABORTIFHUNG | SMTO_NORMAL;
 constexpr UINT kAskTimeoutMs = 150;
-constexpr UINT kSetPath = WM_APP + 1;  // to the control window: wParam = Path
-constexpr UINT kAsk = WM_APP + 2;      // to a helper window: answers a binding index
-constexpr UINT kRelay = WM_APP + 3;    // to the relay window: send the command to Winamp
+constexpr UINT kSetPath = WM_APP + 1;       // to the hook thread's window: wParam = Path
+constexpr UINT kAsk = WM_APP + 2;           // to a helper window: answers a binding index
+constexpr UINT kRelay = WM_APP + 3;         // to the stand-in's control window: WM_COMMAND to Winamp
+constexpr UINT kShippedHooks = WM_APP + 4;  // to the checker's or the stand-in's window: SetHooks(wParam)
+constexpr UINT kStall = WM_APP + 5;         // to the stand-in's control window: sleep wParam ms
+constexpr UINT kTakeFocus = WM_APP + 6;     // to the other program's window
 
 enum Path : int {
-  kPlugin,       // lyranehk.dll + gen_lyrane.dll, as shipped
-  kFloor,        // bare hook: PostMessage(WM_COMMAND) to Winamp's main window
-  kAskThread,    // bare hook: SendMessageTimeout to a time-critical thread's window, then post
-  kAskRelay,     // as kAskThread, but posts to a relay window that sends WM_COMMAND (the shipped shape)
-  kAskSame,      // bare hook: SendMessageTimeout to a window of the hook's own thread, then post
+  kPlugin,     // lyranehk.dll + gen_lyrane.dll, as shipped
+  kBare,       // bare hook: PostMessage(WM_COMMAND) to Winamp's main window
+  kProtocol,   // bare hook: SendMessageTimeout to a time-critical thread's window, then post
+  kAskRelay,   // as kProtocol, but posts to a relay window that sends WM_COMMAND (the old shipped shape)
+  kAskSame,    // bare hook: SendMessageTimeout to a window of the hook's own thread, then post
   kPathCount,
 };
-const char* const kPathNames[kPathCount] = {"plug-in", "floor", "ask-thread", "ask+relay", "ask-same"};
+const char* const kPathNames[kPathCount] = {"plug-in", "bare", "protocol", "ask+relay", "ask-same"};
 const char* const kPathWhat[kPathCount] = {
-    "lyranehk hook -> checker thread -> command window -> WM_COMMAND",
+    "lyranehk hooks on the checker thread -> match there -> command window -> WM_COMMAND",
     "bare hook -> PostMessage(WM_COMMAND)",
-    "bare hook -> SendMessageTimeout to a time-critical thread -> PostMessage(WM_COMMAND)",
+    "the protocol's floor: bare hook -> SendMessageTimeout to a time-critical thread -> "
+    "PostMessage(WM_COMMAND)",
     "bare hook -> SendMessageTimeout to a time-critical thread -> PostMessage to a relay "
     "window -> SendMessage(WM_COMMAND)",
     "bare hook -> SendMessageTimeout to a window of its own thread -> PostMessage(WM_COMMAND)",
 };
 
-// --- what the stand-in's thread runs ---
+// --- what the threads run ---
 
-HWND gMain = nullptr;
-HWND gRelayWnd = nullptr;   // on the stand-in's thread
-HWND gSameWnd = nullptr;    // on the stand-in's thread
-HWND gHelperWnd = nullptr;  // on the time-critical helper thread
+HWND gMain = nullptr;        // Winamp's main window (the stand-in's thread)
+HWND gStandInCtl = nullptr;  // the stand-in's thread: relay, stall, hooks on Winamp's thread
+HWND gHookCtl = nullptr;     // the bare hooks' own time-critical thread
+HWND gHelperWnd = nullptr;   // another time-critical thread, asked by the protocol path
+HWND gChecker = nullptr;     // the plug-in's checker window, subclassed
 WNDPROC gNextMainProc = nullptr;
+WNDPROC gNextCheckerProc = nullptr;
 HHOOK gBareHook = nullptr;
-Path gBarePath = kFloor;
+Path gBarePath = kBare;
 using SetHooksFn = BOOL(WINAPI*)(BOOL);
 SetHooksFn gSetHooks = nullptr;
-bool gShippedHooksOn = true;  // the plug-in installed them at init
 
 std::atomic<long> gArrivals{0};
 std::atomic<long long> gArrivedAt{0};
@@ -75,6 +89,8 @@ long long Now() {
   QueryPerformanceCounter(&t);
   return t.QuadPart;
 }
+double gTicksPerUs = 1;
+double Us(long long ticks) { return static_cast<double>(ticks) / gTicksPerUs; }
 
 // Outermost procedure of Winamp's main window: the moment the command reaches it.
 LRESULT CALLBACK StampProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -86,19 +102,25 @@ LRESULT CALLBACK StampProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(gNextMainProc, wnd, msg, wParam, lParam);
 }
 
+// The checker window with one more message: SetHooks on the checker thread, as the plug-in calls it.
+LRESULT CALLBACK CheckerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kShippedHooks) return gSetHooks(static_cast<BOOL>(wParam));
+  return CallWindowProcA(gNextCheckerProc, wnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK BareKeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN) &&
       reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == kBoundKey) {
     HWND target = gMain;
     UINT msg = WM_COMMAND;
-    if (gBarePath == kAskThread || gBarePath == kAskRelay || gBarePath == kAskSame) {
+    if (gBarePath != kBare) {
       DWORD_PTR answer = static_cast<DWORD_PTR>(-1);
-      HWND asked = gBarePath == kAskSame ? gSameWnd : gHelperWnd;
+      HWND asked = gBarePath == kAskSame ? gHookCtl : gHelperWnd;
       if (!SendMessageTimeoutA(asked, kAsk, 0, 0, kAskFlags, kAskTimeoutMs, &answer) ||
           static_cast<LONG_PTR>(answer) < 0)
         return CallNextHookEx(gBareHook, code, wParam, lParam);
       if (gBarePath == kAskRelay) {
-        target = gRelayWnd;
+        target = gStandInCtl;
         msg = kRelay;
       }
     }
@@ -106,12 +128,6 @@ LRESULT CALLBACK BareKeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
     return 1;  // swallowed, as a matched shortcut is
   }
   return CallNextHookEx(gBareHook, code, wParam, lParam);
-}
-
-void UseShippedHooks(bool on) {
-  if (on == gShippedHooksOn) return;
-  const bool installed = gSetHooks(on ? TRUE : FALSE) != FALSE;
-  gShippedHooksOn = on && installed;
 }
 
 void UseBareHook(bool on) {
@@ -122,26 +138,24 @@ void UseBareHook(bool on) {
   }
 }
 
-// The control window on the stand-in's thread: switches hooks, answers as a same-thread checker
-// and relays as the command window does.
+// The windows of the stand-in's thread, the hook thread and the helper thread share one procedure.
 LRESULT CALLBACK ControlProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case kSetPath: {
-      const auto path = static_cast<Path>(wParam);
-      if (path == kPlugin) {
-        UseBareHook(false);
-        UseShippedHooks(true);
-        return gShippedHooksOn ? 1 : 0;
-      }
-      UseShippedHooks(false);
-      gBarePath = path;
+    case kSetPath:  // on the hook thread: wParam a bare path, or kPlugin for none
+      UseBareHook(false);
+      if (static_cast<Path>(wParam) == kPlugin) return 1;
+      gBarePath = static_cast<Path>(wParam);
       UseBareHook(true);
       return gBareHook ? 1 : 0;
-    }
     case kAsk:
       return 0;
     case kRelay:
       return SendMessageA(gMain, WM_COMMAND, wParam, 0);
+    case kShippedHooks:  // on the stand-in's thread: the hooks where they lived before
+      return gSetHooks(static_cast<BOOL>(wParam));
+    case kStall:
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
     default:
       return DefWindowProcA(wnd, msg, wParam, lParam);
   }
@@ -156,14 +170,68 @@ HWND CreateControlWindow(const char* name) {
   return CreateWindowExA(0, wc.lpszClassName, name, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
-// The helper stands for the checker: its own thread at the checker's priority, answering at once.
-DWORD WINAPI HelperThread(LPVOID ready) {
+// A thread at the checker's priority with a control window, pumping messages until WM_QUIT.
+struct ControlThread {
+  HWND* wnd;
+  HANDLE ready;
+};
+DWORD WINAPI ControlThreadProc(LPVOID param) {
+  auto* t = static_cast<ControlThread*>(param);
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-  gHelperWnd = CreateControlWindow("helper");
-  SetEvent(ready);
+  *t->wnd = CreateControlWindow("control");
+  SetEvent(t->ready);
   MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
-  DestroyWindow(gHelperWnd);
+  DestroyWindow(*t->wnd);
+  return 0;
+}
+
+// --- the other program: a focused window on a thread of its own ---
+
+struct Arrival {
+  int kind;   // 0 key-down (value: virtual key), 1 pointer move (value: screen x)
+  int value;
+  long long at;
+};
+CRITICAL_SECTION gArrivalLock;
+std::vector<Arrival> gOtherArrivals;
+HWND gOther = nullptr;
+constexpr int kOtherX = 100, kOtherY = 100, kOtherW = 700, kOtherH = 300;
+
+LRESULT CALLBACK OtherProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const long long at = Now();
+  if (msg == WM_KEYDOWN || msg == WM_MOUSEMOVE) {
+    Arrival a{0, static_cast<int>(wParam), at};
+    if (msg == WM_MOUSEMOVE) {
+      POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(wnd, &p);
+      a = {1, p.x, at};
+    }
+    EnterCriticalSection(&gArrivalLock);
+    gOtherArrivals.push_back(a);
+    LeaveCriticalSection(&gArrivalLock);
+    return 0;
+  }
+  if (msg == kTakeFocus) {
+    SetForegroundWindow(wnd);
+    SetFocus(wnd);
+    return GetFocus() == wnd;
+  }
+  return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+DWORD WINAPI OtherThreadProc(LPVOID ready) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = OtherProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "LyraneBenchOtherProgram";
+  RegisterClassA(&wc);
+  gOther = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "another program", WS_POPUP | WS_VISIBLE, kOtherX, kOtherY,
+                           kOtherW, kOtherH, nullptr, nullptr, wc.hInstance, nullptr);
+  SetEvent(static_cast<HANDLE>(ready));
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
   return 0;
 }
 
@@ -174,7 +242,9 @@ struct Options {
   int warmup = 20;
   DWORD gapMs = 10;
   bool breakdown = false;
-  std::string samples;  // file for every sample, empty: none
+  DWORD stallMs = 3000;  // 0: no stall part
+  int stallEvents = 10;  // keys, and as many pointer moves, per stall
+  std::string samples;   // file for every sample, empty: none
 };
 
 struct Sample {
@@ -184,16 +254,50 @@ struct Sample {
   double returnUs;  // SendInput called -> SendInput returned
 };
 
-struct Run {
-  Options options;
-  HWND control = nullptr;
-  DWORD standInThread = 0;
-  std::vector<Sample> samples;
-  int timeouts[kPathCount] = {};
-  int failures = 0;
+// Where the shipped hooks are: removed, on the checker thread, or on the stand-in's thread.
+enum class Hooks { kNone, kChecker, kWinampThread };
+const char* const kHooksNames[] = {"no hook", "plug-in's hooks (checker thread)",
+                                   "the same hooks on Winamp's thread"};
+
+struct StallFigures {
+  Hooks hooks;
+  int keys = 0, moves = 0, lostKeys = 0, lostMoves = 0;
+  double keyWorstMs = 0, keyMeanMs = 0, moveWorstMs = 0, moveMeanMs = 0;
 };
 
-double gTicksPerUs = 1;
+struct Run {
+  Options options;
+  std::vector<Sample> samples;
+  std::vector<StallFigures> stalls;
+  int timeouts[kPathCount] = {};
+  int failures = 0;
+  Hooks shipped = Hooks::kChecker;  // the plug-in installed them at init
+};
+
+bool Send(HWND wnd, UINT msg, WPARAM wParam) {
+  DWORD_PTR ok = 0;
+  return SendMessageTimeoutA(wnd, msg, wParam, 0, SMTO_NORMAL, 5000, &ok) && ok;
+}
+
+bool MoveShippedHooks(Run& run, Hooks to) {
+  if (run.shipped == to) return true;
+  if (run.shipped != Hooks::kNone) {
+    // SetHooks(FALSE) answers whether hooks were removed; either way they are gone now.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(run.shipped == Hooks::kChecker ? gChecker : gStandInCtl, kShippedHooks, FALSE, 0, SMTO_NORMAL,
+                        5000, &ignored);
+    run.shipped = Hooks::kNone;
+  }
+  if (to == Hooks::kNone) return true;
+  if (!Send(to == Hooks::kChecker ? gChecker : gStandInCtl, kShippedHooks, TRUE)) return false;
+  run.shipped = to;
+  return true;
+}
+
+bool UsePath(Run& run, Path p) {
+  if (p == kPlugin) return Send(gHookCtl, kSetPath, kPlugin) && MoveShippedHooks(run, Hooks::kChecker);
+  return MoveShippedHooks(run, Hooks::kNone) && Send(gHookCtl, kSetPath, p);
+}
 
 void Key(WORD vk, bool up) {
   INPUT in = {};
@@ -224,8 +328,9 @@ bool Press(Run& run, Sample& s) {
   }
   const long long t1 = gArrivedAt.load(std::memory_order_relaxed);
   Key(kBoundKey, true);
-  // The key-up has been through the hook once the stand-in's thread answers after it.
-  SendMessageTimeoutA(run.control, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
+  // The key-up has been through the hooks once their threads answer after it.
+  SendMessageTimeoutA(gHookCtl, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
+  SendMessageTimeoutA(gChecker, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
   if (gArrivals.load(std::memory_order_acquire) - before > 1) {
     // Two commands for one press: the other path's hook was still installed.
     ++run.failures;
@@ -237,23 +342,21 @@ bool Press(Run& run, Sample& s) {
     Sleep(kPressTimeoutMs / 2);
     return false;
   }
-  s.totalUs = static_cast<double>(t1 - t0) / gTicksPerUs;
-  s.returnUs = static_cast<double>(returned - t0) / gTicksPerUs;
+  s.totalUs = Us(t1 - t0);
+  s.returnUs = Us(returned - t0);
   return true;
 }
 
-DWORD WINAPI PressingThread(LPVOID param) {
-  auto& run = *static_cast<Run*>(param);
-  std::vector<Path> paths = {kPlugin, kFloor};
-  if (run.options.breakdown) paths.insert(paths.end(), {kAskThread, kAskRelay, kAskSame});
+void PressRounds(Run& run) {
+  std::vector<Path> paths = {kPlugin, kBare, kProtocol};
+  if (run.options.breakdown) paths.insert(paths.end(), {kAskRelay, kAskSame});
   const int rounds = run.options.warmup + run.options.presses;
   for (int round = 0; round < rounds && !run.failures; ++round) {
     // Forward on even rounds, backward on odd ones: no path always goes first.
     std::vector<Path> order = paths;
     if (round % 2) std::reverse(order.begin(), order.end());
     for (Path p : order) {
-      DWORD_PTR ok = 0;
-      if (!SendMessageTimeoutA(run.control, kSetPath, p, 0, SMTO_NORMAL, 5000, &ok) || !ok) {
+      if (!UsePath(run, p)) {
         fprintf(stderr, "bench_keypress: cannot install the hook of the %s path\n", kPathNames[p]);
         ++run.failures;
         break;
@@ -274,7 +377,102 @@ DWORD WINAPI PressingThread(LPVOID param) {
       if (round >= run.options.warmup) run.samples.push_back(s);
     }
   }
-  PostThreadMessageA(run.standInThread, WM_QUIT, 0, 0);
+  UsePath(run, kPlugin);
+}
+
+// Winamp's thread sleeps; meanwhile keys and pointer moves go to the other program, spread over
+// the stall. Each event's delay runs from just before its SendInput to its arrival there.
+StallFigures Stall(Run& run, Hooks hooks) {
+  StallFigures f{hooks};
+  Send(gHookCtl, kSetPath, kPlugin);  // no bare hook
+  if (!MoveShippedHooks(run, hooks)) {
+    fprintf(stderr, "bench_keypress: cannot place the hooks: %s\n", kHooksNames[static_cast<int>(hooks)]);
+    ++run.failures;
+    return f;
+  }
+  if (!Send(gOther, kTakeFocus, 0)) fprintf(stderr, "bench_keypress: the other program did not get the focus\n");
+  SetCursorPos(kOtherX + 10, kOtherY + kOtherH / 2);
+  Sleep(200);
+  EnterCriticalSection(&gArrivalLock);
+  gOtherArrivals.clear();
+  LeaveCriticalSection(&gArrivalLock);
+
+  const int n = run.options.stallEvents;
+  const DWORD spacing = (run.options.stallMs - 400) / static_cast<DWORD>(n);
+  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  std::vector<long long> keySent(n), moveSent(n);
+  std::vector<int> moveX(n);
+  const DWORD stallStart = GetTickCount();
+  PostMessageA(gStandInCtl, kStall, run.options.stallMs, 0);
+  Sleep(100);
+  for (int i = 0; i < n; ++i) {
+    const WORD vk = static_cast<WORD>('A' + i % 26);
+    INPUT k[2] = {};
+    for (auto& in : k) {
+      in.type = INPUT_KEYBOARD;
+      in.ki.wVk = vk;
+      in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    }
+    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    keySent[i] = Now();
+    SendInput(2, k, sizeof(INPUT));
+    Sleep(spacing / 2);
+    moveX[i] = kOtherX + 30 + i * (kOtherW - 60) / n;
+    INPUT m = {};
+    m.type = INPUT_MOUSE;
+    m.mi.dx = static_cast<LONG>((moveX[i] * 65536 + screenW / 2) / screenW);
+    m.mi.dy = static_cast<LONG>(((kOtherY + kOtherH / 2) * 65536 + screenH / 2) / screenH);
+    m.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    moveSent[i] = Now();
+    SendInput(1, &m, sizeof m);
+    Sleep(spacing - spacing / 2);
+  }
+  // Late events still come in after the stall; hooks that answer late are waited for up to 2 s.
+  const DWORD waited = GetTickCount() - stallStart;
+  Sleep((waited < run.options.stallMs ? run.options.stallMs - waited : 0) + 2500);
+
+  EnterCriticalSection(&gArrivalLock);
+  const std::vector<Arrival> arrivals = gOtherArrivals;
+  LeaveCriticalSection(&gArrivalLock);
+  std::vector<double> keyMs, moveMs;
+  for (int i = 0; i < n; ++i) {
+    const int vk = 'A' + i % 26;
+    auto key = std::find_if(arrivals.begin(), arrivals.end(),
+                            [&](const Arrival& a) { return a.kind == 0 && a.value == vk && a.at >= keySent[i]; });
+    if (key == arrivals.end()) ++f.lostKeys;
+    else keyMs.push_back(Us(key->at - keySent[i]) / 1000);
+    auto move = std::find_if(arrivals.begin(), arrivals.end(), [&](const Arrival& a) {
+      return a.kind == 1 && std::abs(a.value - moveX[i]) <= 2 && a.at >= moveSent[i];
+    });
+    if (move == arrivals.end()) ++f.lostMoves;
+    else moveMs.push_back(Us(move->at - moveSent[i]) / 1000);
+  }
+  auto summarise = [](const std::vector<double>& v, int& count, double& worst, double& mean) {
+    count = static_cast<int>(v.size());
+    if (v.empty()) return;
+    worst = *std::max_element(v.begin(), v.end());
+    double sum = 0;
+    for (double d : v) sum += d;
+    mean = sum / static_cast<double>(v.size());
+  };
+  summarise(keyMs, f.keys, f.keyWorstMs, f.keyMeanMs);
+  summarise(moveMs, f.moves, f.moveWorstMs, f.moveMeanMs);
+  return f;
+}
+
+struct PressingThreadArgs {
+  Run* run;
+  DWORD standInThread;
+};
+
+DWORD WINAPI PressingThread(LPVOID param) {
+  auto* args = static_cast<PressingThreadArgs*>(param);
+  Run& run = *args->run;
+  if (run.options.presses > 0) PressRounds(run);
+  if (run.options.stallMs && !run.failures)
+    for (Hooks h : {Hooks::kNone, Hooks::kChecker, Hooks::kWinampThread}) run.stalls.push_back(Stall(run, h));
+  MoveShippedHooks(run, Hooks::kChecker);
+  PostThreadMessageA(args->standInThread, WM_QUIT, 0, 0);
   return 0;
 }
 
@@ -366,11 +564,55 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     if (a == "--presses" && hasValue) o.presses = atoi(argv[++i]);
     else if (a == "--warmup" && hasValue) o.warmup = atoi(argv[++i]);
     else if (a == "--gap" && hasValue) o.gapMs = static_cast<DWORD>(atoi(argv[++i]));
+    else if (a == "--stall" && hasValue) o.stallMs = static_cast<DWORD>(atoi(argv[++i]));
+    else if (a == "--stall-events" && hasValue) o.stallEvents = atoi(argv[++i]);
     else if (a == "--samples" && hasValue) o.samples = argv[++i];
     else if (a == "--breakdown") o.breakdown = true;
     else return false;
   }
-  return o.presses > 0 && o.warmup >= 0 && o.gapMs <= 10000;
+  return o.presses >= 0 && o.warmup >= 0 && o.gapMs <= 10000 && (o.stallMs == 0 || o.stallMs >= 1000) &&
+         o.stallMs <= 60000 && o.stallEvents > 0 && o.stallEvents <= 100 && (o.presses > 0 || o.stallMs > 0);
+}
+
+void PrintPresses(const Run& run) {
+  printf("key press (F9, bound to Next) to WM_COMMAND at Winamp's main window\n");
+  printf("%d measured presses per path after %d discarded, paths alternating press by press\n\n",
+         run.options.presses, run.options.warmup);
+  printf("%-10s %6s %10s %10s %10s %10s %14s\n", "path", "n", "median us", "p90 us", "min us", "max us",
+         "SendInput back");
+  const int shown = run.options.breakdown ? kPathCount : kProtocol + 1;
+  Figures fig[kPathCount];
+  for (int p = 0; p < shown; ++p) {
+    fig[p] = FiguresOf(run.samples, static_cast<Path>(p));
+    printf("%-10s %6zu %10.0f %10.0f %10.0f %10.0f %14.0f\n", kPathNames[p], fig[p].n, fig[p].median, fig[p].p90,
+           fig[p].min, fig[p].max, fig[p].returnMedian);
+  }
+  printf("\n");
+  for (int p = 0; p < shown; ++p) printf("  %-10s %s\n", kPathNames[p], kPathWhat[p]);
+  printf("  SendInput back: median time until SendInput returned to the pressing thread\n");
+  for (int p = 0; p < shown; ++p)
+    if (run.timeouts[p]) printf("%s: %d presses brought no command within %lu ms\n", kPathNames[p], run.timeouts[p],
+                                static_cast<unsigned long>(kPressTimeoutMs));
+  if (!fig[kPlugin].n || !fig[kBare].n || !fig[kProtocol].n) return;
+  const double ratio = fig[kPlugin].median / fig[kBare].median;
+  printf("\nmedian plug-in / bare hook: %.2f (target at most 1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "not met");
+  printf("median plug-in / protocol floor: %.2f\n", fig[kPlugin].median / fig[kProtocol].median);
+  printf("median protocol floor / bare hook: %.2f\n", fig[kProtocol].median / fig[kBare].median);
+}
+
+void PrintStalls(const Run& run) {
+  printf("\ndesktop while Winamp's main thread is busy for %lu ms: %d keys and %d pointer moves into a window\n"
+         "of another thread; delay from SendInput to the window, in ms\n\n",
+         static_cast<unsigned long>(run.options.stallMs), run.options.stallEvents, run.options.stallEvents);
+  printf("%-36s %10s %10s %10s %10s %6s\n", "hooks", "key worst", "key mean", "move worst", "move mean", "lost");
+  for (const auto& f : run.stalls)
+    printf("%-36s %10.1f %10.1f %10.1f %10.1f %6d\n", kHooksNames[static_cast<int>(f.hooks)], f.keyWorstMs,
+           f.keyMeanMs, f.moveWorstMs, f.moveMeanMs, f.lostKeys + f.lostMoves);
+  for (const auto& f : run.stalls)
+    if (f.hooks == Hooks::kChecker)
+      printf("\nworst delay with the plug-in's hooks: %.1f ms (target at most 100: %s)\n",
+             std::max(f.keyWorstMs, f.moveWorstMs),
+             std::max(f.keyWorstMs, f.moveWorstMs) <= 100 && !f.lostKeys && !f.lostMoves ? "met" : "not met");
 }
 
 }  // namespace
@@ -379,17 +621,21 @@ int main(int argc, char** argv) {
   Run run;
   if (!ParseOptions(argc, argv, run.options)) {
     fprintf(stderr,
-            "usage: bench_keypress [--presses N] [--warmup N] [--gap MS] [--breakdown] [--samples FILE]\n"
-            "  --presses   measured presses per path (200)\n"
-            "  --warmup    presses per path discarded first (20)\n"
-            "  --gap       pause before each press, in ms (10)\n"
-            "  --breakdown also time bare hooks built like the shipped path, hop by hop\n"
-            "  --samples   write every measured press to FILE (round, path, total us, SendInput us)\n");
+            "usage: bench_keypress [--presses N] [--warmup N] [--gap MS] [--breakdown] [--stall MS]\n"
+            "                      [--stall-events N] [--samples FILE]\n"
+            "  --presses      measured presses per path (200; 0 for the stall part alone)\n"
+            "  --warmup       presses per path discarded first (20)\n"
+            "  --gap          pause before each press, in ms (10)\n"
+            "  --breakdown    also time bare hooks built like the old shipped path, hop by hop\n"
+            "  --stall        how long Winamp's thread is busy, in ms (3000; 0: no stall part)\n"
+            "  --stall-events keys, and as many pointer moves, typed during each stall (10)\n"
+            "  --samples      write every measured press to FILE (round, path, total us, SendInput us)\n");
     return 2;
   }
   LARGE_INTEGER freq;
   QueryPerformanceFrequency(&freq);
   gTicksPerUs = static_cast<double>(freq.QuadPart) / 1e6;
+  InitializeCriticalSection(&gArrivalLock);
 
   const auto places = SettingsPlaces::OfThisModule();
   // The plug-in writes its My Playlist backup there at quit.
@@ -414,8 +660,9 @@ int main(int argc, char** argv) {
     }
     HMODULE hookLib = GetModuleHandleA("lyranehk.dll");
     gSetHooks = hookLib ? reinterpret_cast<SetHooksFn>(GetProcAddress(hookLib, "SetHooks")) : nullptr;
-    if (!rc && !gSetHooks) {
-      fprintf(stderr, "bench_keypress: the plug-in did not load lyranehk.dll with SetHooks\n");
+    gChecker = FindWindowA("Hotkey Checker", "Hotkey Checker");
+    if (!rc && (!gSetHooks || !gChecker)) {
+      fprintf(stderr, "bench_keypress: the plug-in did not load lyranehk.dll with SetHooks, or has no checker\n");
       rc = 1;
     }
     if (!rc) {
@@ -423,16 +670,23 @@ int main(int argc, char** argv) {
       gArrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
       gNextMainProc = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(gMain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StampProc)));
-      run.control = CreateControlWindow("control");
-      gRelayWnd = gSameWnd = run.control;
-      HANDLE helperReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-      DWORD helperId = 0;
-      HANDLE helper = CreateThread(nullptr, 0, HelperThread, helperReady, 0, &helperId);
-      if (helper) WaitForSingleObject(helperReady, 5000);
-      run.standInThread = GetCurrentThreadId();
+      gNextCheckerProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(gChecker, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CheckerProc)));
+      gStandInCtl = CreateControlWindow("stand-in");
+      HANDLE ready[3] = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                         CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+      ControlThread hookArgs{&gHookCtl, ready[0]}, helperArgs{&gHelperWnd, ready[1]};
+      DWORD ids[3] = {};
+      HANDLE threads[3] = {CreateThread(nullptr, 0, ControlThreadProc, &hookArgs, 0, &ids[0]),
+                           CreateThread(nullptr, 0, ControlThreadProc, &helperArgs, 0, &ids[1]),
+                           CreateThread(nullptr, 0, OtherThreadProc, ready[2], 0, &ids[2])};
+      for (int i = 0; i < 3; ++i)
+        if (threads[i]) WaitForSingleObject(ready[i], 5000);
 
-      HANDLE presser = helper && gHelperWnd && run.control && gArrived
-                           ? CreateThread(nullptr, 0, PressingThread, &run, 0, nullptr)
+      PressingThreadArgs args{&run, GetCurrentThreadId()};
+      HANDLE presser = threads[0] && threads[1] && threads[2] && gHookCtl && gHelperWnd && gOther && gStandInCtl &&
+                               gArrived
+                           ? CreateThread(nullptr, 0, PressingThread, &args, 0, nullptr)
                            : nullptr;
       if (presser) {
         MSG m;
@@ -443,20 +697,22 @@ int main(int argc, char** argv) {
         WaitForSingleObject(presser, INFINITE);
         CloseHandle(presser);
       } else {
-        fprintf(stderr, "bench_keypress: cannot start the pressing and helper threads\n");
+        fprintf(stderr, "bench_keypress: cannot start the pressing, hook, helper and other-program threads\n");
         rc = 1;
       }
 
-      // Back to the shipped hooks, then the plug-in's own shut-down.
-      UseBareHook(false);
-      UseShippedHooks(true);
-      if (helper) {
-        PostThreadMessageA(helperId, WM_QUIT, 0, 0);
-        WaitForSingleObject(helper, 5000);
-        CloseHandle(helper);
+      // Back to the shipped hooks on the checker (the pressing thread left them there), then the
+      // plug-in's own shut-down.
+      const DWORD threadIds[3] = {ids[0], ids[1], GetWindowThreadProcessId(gOther, nullptr)};
+      for (int i = 0; i < 3; ++i) {
+        if (!threads[i]) continue;
+        PostThreadMessageA(threadIds[i], WM_QUIT, 0, 0);
+        WaitForSingleObject(threads[i], 5000);
+        CloseHandle(threads[i]);
+        CloseHandle(ready[i]);
       }
-      CloseHandle(helperReady);
-      DestroyWindow(run.control);
+      DestroyWindow(gStandInCtl);
+      SetWindowLongPtrA(gChecker, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gNextCheckerProc));
       SetWindowLongPtrA(gMain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gNextMainProc));
       CloseHandle(gArrived);
     }
@@ -478,32 +734,15 @@ int main(int argc, char** argv) {
   using WineVersionFn = const char*(CDECL*)();
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   auto wineVersion = ntdll ? reinterpret_cast<WineVersionFn>(GetProcAddress(ntdll, "wine_get_version")) : nullptr;
-  printf("key press (F9, bound to Next) to WM_COMMAND at Winamp's main window, %s%s\n",
-         wineVersion ? "Wine " : "Windows", wineVersion ? wineVersion() : "");
-  printf("%d measured presses per path after %d discarded, paths alternating press by press\n\n",
-         run.options.presses, run.options.warmup);
-  printf("%-11s %6s %10s %10s %10s %10s %14s\n", "path", "n", "median us", "p90 us", "min us", "max us",
-         "SendInput back");
-  const int shown = run.options.breakdown ? kPathCount : 2;
-  Figures fig[kPathCount];
-  for (int p = 0; p < shown; ++p) {
-    fig[p] = FiguresOf(run.samples, static_cast<Path>(p));
-    printf("%-11s %6zu %10.0f %10.0f %10.0f %10.0f %14.0f\n", kPathNames[p], fig[p].n, fig[p].median, fig[p].p90,
-           fig[p].min, fig[p].max, fig[p].returnMedian);
-  }
-  printf("\n");
-  for (int p = 0; p < shown; ++p) printf("  %-11s %s\n", kPathNames[p], kPathWhat[p]);
-  printf("  SendInput back: median time until SendInput returned to the pressing thread\n");
-  for (int p = 0; p < shown; ++p)
-    if (run.timeouts[p]) printf("%s: %d presses brought no command within %lu ms\n", kPathNames[p], run.timeouts[p],
-                                static_cast<unsigned long>(kPressTimeoutMs));
+  printf("%s%s\n\n", wineVersion ? "Wine " : "Windows", wineVersion ? wineVersion() : "");
+  if (run.options.presses > 0) PrintPresses(run);
+  if (!run.stalls.empty()) PrintStalls(run);
   if (run.failures) return 1;  // said above
-  if (!fig[kPlugin].n || !fig[kFloor].n) {
+  if (run.options.presses > 0 &&
+      (!FiguresOf(run.samples, kPlugin).n || !FiguresOf(run.samples, kBare).n)) {
     fprintf(stderr, "bench_keypress: no press of a path brought its command\n");
     return 1;
   }
-  const double ratio = fig[kPlugin].median / fig[kFloor].median;
-  printf("\nmedian plug-in / floor: %.2f (target at most 1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "not met");
   if (!run.options.samples.empty()) {
     std::ofstream out(run.options.samples, std::ios::trunc);
     out << "round,path,total_us,sendinput_us\n";

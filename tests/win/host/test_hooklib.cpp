@@ -24,7 +24,8 @@ class HookLibrary : public ::testing::Test {
     count_ = reinterpret_cast<int(WINAPI*)()>(GetProcAddress(lib_, "TestHook_CallCount"));
     call_ = reinterpret_cast<BOOL(WINAPI*)(int, BOOL*, uint32_t*, uint32_t*, BOOL*, BOOL*)>(
         GetProcAddress(lib_, "TestHook_Call"));
-    ASSERT_TRUE(reset_ && count_ && call_);
+    thread_ = reinterpret_cast<DWORD(WINAPI*)(int)>(GetProcAddress(lib_, "TestHook_Thread"));
+    ASSERT_TRUE(reset_ && count_ && call_ && thread_);
   }
   void TearDown() override {
     sim_.QuitPlugins();
@@ -46,6 +47,7 @@ class HookLibrary : public ::testing::Test {
   void(WINAPI* reset_)(BOOL) = nullptr;
   int(WINAPI* count_)() = nullptr;
   BOOL(WINAPI* call_)(int, BOOL*, uint32_t*, uint32_t*, BOOL*, BOOL*) = nullptr;
+  DWORD(WINAPI* thread_)(int) = nullptr;
 };
 
 TEST_F(HookLibrary, SharedBlockFilledBeforeSetHooksTrueThenFalseAndBroadcastAtQuit) {
@@ -61,6 +63,13 @@ TEST_F(HookLibrary, SharedBlockFilledBeforeSetHooksTrueThenFalseAndBroadcastAtQu
   EXPECT_EQ(calls[0].commandWindow, Handle32(cmd));
   EXPECT_EQ(calls[0].checkerWindow, Handle32(FindWindowA("Hotkey Checker", "Hotkey Checker")));
   EXPECT_TRUE(calls[0].keyStateZero);
+  // The hooks are installed on the checker's thread, so the system calls them there and never on
+  // Winamp's main thread.
+  HWND checker = FindWindowA("Hotkey Checker", "Hotkey Checker");
+  ASSERT_NE(checker, nullptr);
+  const DWORD checkerThread = GetWindowThreadProcessId(checker, nullptr);
+  EXPECT_NE(checkerThread, GetCurrentThreadId());
+  EXPECT_EQ(thread_(0), checkerThread);
 
   // Hold the block open across quit, to see what quit leaves in it.
   HANDLE m = OpenFileMappingA(FILE_MAP_READ, FALSE, lyrane::kSharedBlockName);
@@ -74,6 +83,7 @@ TEST_F(HookLibrary, SharedBlockFilledBeforeSetHooksTrueThenFalseAndBroadcastAtQu
   calls = Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_FALSE(calls[1].install);
+  EXPECT_EQ(thread_(1), checkerThread) << "the hooks are removed on the thread that installed them";
   EXPECT_EQ(calls[1].commandWindow, Handle32(cmd)) << "SetHooks(FALSE) comes before the block is cleared";
   EXPECT_EQ(block->CommandWindow, 0u);
   EXPECT_EQ(sim_.ReceivedOf(WM_NULL, sim_.main()).size(), 1u) << "WM_NULL broadcast after a true answer";

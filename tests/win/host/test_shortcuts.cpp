@@ -1,8 +1,20 @@
 // A binding loaded from the hotkeys file, a real key press made with SendInput, and the command
-// that reaches Winamp.
+// that reaches Winamp. The same program, built with the test copy of lyranehk.dll, runs the
+// HookWatch cases (hooks removed behind the library's back).
+#include <windows.h>
+#include <tlhelp32.h>
+#include <winternl.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
@@ -47,6 +59,7 @@ class Shortcuts : public ::testing::Test {
     Bind(*s, "[91, 39]", WinampCommand::wacNext);                         // Left Windows + Right
     Bind(*s, "[17, 162]", WinampCommand::wacVolUp, MouseWheel::mhForward);  // Left Ctrl + wheel forward
     Bind(*s, "[17, 162, 4]", WinampCommand::wacStop);                     // Left Ctrl + Middle Button
+    Bind(*s, "[120]", WinampCommand::wacNext);                            // F9
     SaveSettings(*s, nullptr);
   }
   static void Bind(Settings& s, const char* keys, WinampCommand c, MouseWheel w = MouseWheel::mhNone) {
@@ -70,6 +83,224 @@ class Shortcuts : public ::testing::Test {
   }
   testhost::WinampSim sim;
 };
+
+double Ms(LONGLONG ticks) {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(ticks) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+LONGLONG Now() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return t.QuadPart;
+}
+
+// A focused window on a thread of its own, as another program's would be: it notes when each
+// key-down reaches it.
+class OtherThreadWindow {
+ public:
+  struct Arrival {
+    WPARAM vk;
+    LONGLONG at;
+  };
+  OtherThreadWindow() {
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = std::thread([this, ready] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = Proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "LyraneTestOtherThread";
+      RegisterClassA(&wc);
+      wnd_ = CreateWindowExA(0, wc.lpszClassName, "other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400,
+                             300, nullptr, nullptr, wc.hInstance, nullptr);
+      SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      SetForegroundWindow(wnd_);
+      SetFocus(wnd_);
+      SetEvent(ready);
+      MSG m;
+      while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    });
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+  }
+  ~OtherThreadWindow() {
+    PostMessageA(wnd_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  HWND wnd() const { return wnd_; }
+  bool Focused() const {
+    GUITHREADINFO gui = {sizeof gui};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(wnd_, nullptr), &gui) && gui.hwndFocus == wnd_;
+  }
+  std::vector<Arrival> Arrivals() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return arrivals_;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<OtherThreadWindow*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (msg == WM_KEYDOWN && self) {
+      std::lock_guard<std::mutex> hold(self->lock_);
+      self->arrivals_.push_back({wParam, Now()});
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+  }
+  std::thread thread_;
+  HWND wnd_ = nullptr;
+  std::mutex lock_;
+  std::vector<Arrival> arrivals_;
+};
+
+// Winamp's main thread busy for 3 s (a slow stream opening, a long playlist loading) while the user
+// types into another program and presses a shortcut. The hooks do not run on Winamp's thread, so
+// the keys reach the other program at once; the shortcut is matched and swallowed at once, and
+// its command runs once, when Winamp's thread is free again.
+TEST_F(Shortcuts, BusyWinampHoldsUpNoKeyAndRunsTheShortcutAfterwards) {
+  WriteSettings(true);
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  sim.AddFile("C:\\m\\a.mp3");
+  sim.AddFile("C:\\m\\b.mp3");
+  OtherThreadWindow other;
+  ASSERT_TRUE(other.Focused());
+  sim.ClearRecord();
+
+  const WORD typed[] = {'A', 'B', 'C', VK_F9, 'D', 'E', 'F', 'G'};
+  std::vector<LONGLONG> sentAt(std::size(typed));
+  HANDLE stalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread typist([&] {
+    WaitForSingleObject(stalled, 5000);
+    for (size_t i = 0; i < std::size(typed); ++i) {
+      Sleep(150);
+      INPUT in[2] = {};
+      for (auto& k : in) {
+        k.type = INPUT_KEYBOARD;
+        k.ki.wVk = typed[i];
+        k.ki.wScan = static_cast<WORD>(MapVirtualKeyA(typed[i], MAPVK_VK_TO_VSC));
+      }
+      in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+      sentAt[i] = Now();
+      SendInput(2, in, sizeof(INPUT));
+    }
+  });
+  SetEvent(stalled);
+  Sleep(3000);  // Winamp's main thread answers nothing meanwhile
+  const LONGLONG stallEnd = Now();
+  typist.join();
+  CloseHandle(stalled);
+  EXPECT_TRUE(Commands().empty()) << "nothing ran while Winamp's thread was busy";
+  testhost::WinampSim::Pump(300);
+
+  const auto arrivals = other.Arrivals();
+  for (size_t i = 0; i < std::size(typed); ++i) {
+    const WORD vk = typed[i];
+    auto it = std::find_if(arrivals.begin(), arrivals.end(), [vk](const auto& a) { return a.vk == vk; });
+    if (vk == VK_F9) {
+      EXPECT_EQ(it, arrivals.end()) << "the shortcut's key-down was swallowed, not handed to the focused program";
+      continue;
+    }
+    ASSERT_NE(it, arrivals.end()) << "key " << static_cast<char>(vk) << " never reached the focused program";
+    EXPECT_LT(it->at, stallEnd) << "key " << static_cast<char>(vk) << " waited for Winamp's thread";
+    // The bound is far above what a key takes here (a few ms) and far below the 2 s a hook on
+    // the busy thread costs; the benchmark measures the delay itself.
+    EXPECT_LT(Ms(it->at - sentAt[i]), 500.0) << "key " << static_cast<char>(vk);
+  }
+  EXPECT_EQ(Commands(), std::vector<WPARAM>{40048}) << "the shortcut ran once, after the stall";
+  EXPECT_EQ(sim.pos, 1);
+  EXPECT_FALSE(GetAsyncKeyState(VK_F9) & 0x8000);
+}
+
+// Start addresses of the threads of this process that run code of the given modules.
+std::vector<DWORD> ThreadsRunningIn(const std::vector<std::pair<uintptr_t, uintptr_t>>& ranges) {
+  using QueryFn = NTSTATUS(NTAPI*)(HANDLE, THREADINFOCLASS, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<QueryFn>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread"));
+  std::vector<DWORD> out;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE || !query) return out;
+  THREADENTRY32 te = {sizeof te};
+  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te)) {
+    if (te.th32OwnerProcessID != GetCurrentProcessId()) continue;
+    HANDLE t = OpenThread(THREAD_QUERY_INFORMATION, FALSE, te.th32ThreadID);
+    if (!t) continue;
+    uintptr_t start = 0;
+    constexpr auto kStartAddress = static_cast<THREADINFOCLASS>(9);  // ThreadQuerySetWin32StartAddress
+    if (query(t, kStartAddress, &start, sizeof start, nullptr) == 0)
+      for (const auto& r : ranges)
+        if (start >= r.first && start < r.second) out.push_back(te.th32ThreadID);
+    CloseHandle(t);
+  }
+  CloseHandle(snap);
+  return out;
+}
+
+std::pair<uintptr_t, uintptr_t> RangeOf(HMODULE m) {
+  const auto base = reinterpret_cast<uintptr_t>(m);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(m);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  return {base, base + nt->OptionalHeader.SizeOfImage};
+}
+
+// Quit while keys are held, one of them a shortcut's: the hooks go with the checker thread, no
+// thread of the plug-in or the key-hook library lives on, and no key stays down.
+TEST_F(Shortcuts, QuitWhileKeysAreHeldLeavesNoKeyDownAndNoThread) {
+  WriteSettings(true);
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  HMODULE plugin = GetModuleHandleA("gen_lyrane.dll");
+  HMODULE hooks = GetModuleHandleA("lyranehk.dll");
+  ASSERT_TRUE(plugin && hooks);
+  const std::vector<std::pair<uintptr_t, uintptr_t>> ours = {RangeOf(plugin), RangeOf(hooks)};
+  HWND checker = FindWindowA("Hotkey Checker", "Hotkey Checker");
+  ASSERT_NE(checker, nullptr);
+  const DWORD checkerId = GetWindowThreadProcessId(checker, nullptr);
+  ASSERT_EQ(ThreadsRunningIn(ours), std::vector<DWORD>{checkerId}) << "the checker thread is found by its start";
+  sim.ClearRecord();
+
+  Key('A', false);
+  Key(VK_LWIN, false);
+  Key(VK_RIGHT, false);  // swallowed: Left Windows + Right runs Next
+  EXPECT_EQ(Commands(), std::vector<WPARAM>{40048});
+  sim.QuitPlugins();
+  EXPECT_TRUE(ThreadsRunningIn(ours).empty()) << "a thread of ours outlived quit";
+  Key(VK_RIGHT, true);
+  Key(VK_LWIN, true);
+  Key('A', true);
+  for (int vk : {int{'A'}, VK_LWIN, VK_RIGHT}) EXPECT_FALSE(GetAsyncKeyState(vk) & 0x8000) << vk;
+}
+
+// The test copy of lyranehk.dll removes its hooks behind its own back at a press of F24, as the
+// system removes a hook that answered too late. The library sees input its hooks never saw and
+// installs them again: a shortcut pressed afterwards runs within a second, even when its first
+// press went by unseen.
+TEST_F(Shortcuts, HookWatchInstallsRemovedHooksAgain) {
+  SetEnvironmentVariableA("LYRANE_FAULT", "Hook.DropOnF24");
+  DeleteFileA("c:\\lyrane.log");
+  WriteSettings(true);
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  sim.ClearRecord();
+  Chord({VK_F9});
+  ASSERT_EQ(Commands().size(), 1u);
+
+  Chord({VK_F24});  // the hooks are gone from here on
+  const DWORD firstPress = GetTickCount();
+  DWORD ranAfter = 0;
+  while (Commands().size() < 2 && GetTickCount() - firstPress < 3000) {
+    Key(VK_F9, false);
+    Key(VK_F9, true);
+    if (Commands().size() >= 2) ranAfter = GetTickCount() - firstPress;
+  }
+  SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
+  ASSERT_EQ(Commands().size(), 2u) << "the shortcut never ran again";
+  EXPECT_LE(ranAfter, 1000u);
+  std::ifstream log("c:\\lyrane.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("they are installed again"), std::string::npos) << text;
+
+  // And the hooks work on as before.
+  Chord({VK_F9});
+  EXPECT_EQ(Commands().size(), 3u);
+}
 
 TEST_F(Shortcuts, KeyPressRunsTheBoundCommand) {
   WriteSettings(true);
