@@ -510,7 +510,7 @@ void Bind(Settings& s, const char* keys, WinampCommand c, MouseWheel w = MouseWh
   s.Hotkeys.AddCopy(h);
 }
 
-// A set like a user's, the measured key last so that the checker walks every binding.
+// A set like a user's, the measured key among them (the checker searches the sorted signatures).
 void WriteSettings() {
   auto s = CreateSettings();
   s->Enabled = true;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -194,6 +195,7 @@ TEST_F(Shortcuts, BusyWinampHoldsUpNoKeyAndRunsTheShortcutAfterwards) {
   testhost::WinampSim::Pump(300);
 
   const auto arrivals = other.Arrivals();
+  double worstMs = 0;
   for (size_t i = 0; i < std::size(typed); ++i) {
     const WORD vk = typed[i];
     auto it = std::find_if(arrivals.begin(), arrivals.end(), [vk](const auto& a) { return a.vk == vk; });
@@ -203,10 +205,12 @@ TEST_F(Shortcuts, BusyWinampHoldsUpNoKeyAndRunsTheShortcutAfterwards) {
     }
     ASSERT_NE(it, arrivals.end()) << "key " << static_cast<char>(vk) << " never reached the focused program";
     EXPECT_LT(it->at, stallEnd) << "key " << static_cast<char>(vk) << " waited for Winamp's thread";
-    // The bound is far above what a key takes here (a few ms) and far below the 2 s a hook on
-    // the busy thread costs; the benchmark measures the delay itself.
-    EXPECT_LT(Ms(it->at - sentAt[i]), 500.0) << "key " << static_cast<char>(vk);
+    worstMs = std::max(worstMs, Ms(it->at - sentAt[i]));
   }
+  // A key takes a few ms here (tens under the emulated 32-bit Wine); a hook on the busy thread
+  // costs 2 s. The benchmark measures the delay itself.
+  EXPECT_LE(worstMs, 100.0);
+  std::printf("worst delay of a key while Winamp's thread was busy: %.1f ms\n", worstMs);
   EXPECT_EQ(Commands(), std::vector<WPARAM>{40048}) << "the shortcut ran once, after the stall";
   EXPECT_EQ(sim.pos, 1);
   EXPECT_FALSE(GetAsyncKeyState(VK_F9) & 0x8000);
