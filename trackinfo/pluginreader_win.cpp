@@ -3,20 +3,37 @@
 namespace lyrane {
 
 PluginTagReader::PluginTagReader(ITagReader* reader) : reader_(reader) {
-  if (reader_) reader_->vtbl->AddRef(reader_);
+  if (reader_) CallPlugin([&] { reader_->vtbl->AddRef(reader_); });
 }
 
-PluginTagReader::~PluginTagReader() { ReleasePluginRef(reader_); }
+PluginTagReader::~PluginTagReader() {
+  // A reader that faulted may fault again on its way out; that costs it its reference, not Winamp.
+  ITagReader* reader = reader_;
+  CallForeign([&] { ReleasePluginRef(reader); });
+}
+
+template <class F>
+void PluginTagReader::Call(F&& call) {
+  if (faulted_) throw PluginFault();
+  try {
+    CallPlugin(call);
+  } catch (const PluginFault&) {
+    faulted_ = true;
+    throw;
+  }
+}
 
 std::u16string PluginTagReader::Text(PluginTextGetter<ITagReader> getter) {
-  const std::wstring w = CallTextGetter(reader_, getter);
+  std::wstring w;
+  Call([&] { w = CallTextGetter(reader_, getter); });
   return std::u16string(w.begin(), w.end());
 }
 
 std::u16string PluginTagReader::GetFileTypes() { return Text(reader_->vtbl->GetFileTypes); }
 
 void PluginTagReader::SetFileName(const std::u16string& fileName) {
-  CallSetFileName(reader_, std::wstring(fileName.begin(), fileName.end()));
+  const std::wstring name(fileName.begin(), fileName.end());
+  Call([&] { CallSetFileName(reader_, name); });
 }
 
 std::u16string PluginTagReader::GetTitle() { return Text(reader_->vtbl->GetTitle); }
@@ -25,7 +42,11 @@ std::u16string PluginTagReader::GetAlbum() { return Text(reader_->vtbl->GetAlbum
 std::u16string PluginTagReader::GetGenre() { return Text(reader_->vtbl->GetGenre); }
 std::u16string PluginTagReader::GetYear() { return Text(reader_->vtbl->GetYear); }
 std::u16string PluginTagReader::GetTrack() { return Text(reader_->vtbl->GetTrack); }
-std::int32_t PluginTagReader::GetDuration() { return reader_->vtbl->GetDuration(reader_); }
+std::int32_t PluginTagReader::GetDuration() {
+  std::int32_t ms = -1;
+  Call([&] { ms = reader_->vtbl->GetDuration(reader_); });
+  return ms;
+}
 std::u16string PluginTagReader::GetBitrate() { return Text(reader_->vtbl->GetBitrate); }
 
 }  // namespace lyrane

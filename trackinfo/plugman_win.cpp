@@ -1,30 +1,68 @@
 #include "trackinfo/plugman_win.h"
 
+#include "base/sehguard_win.h"
+
 namespace lyrane {
 
 std::unique_ptr<PluginManager> ThePluginManager;
 
+namespace {
+
+// A library's DllMain is its code too.
+void UnloadLibrary(HMODULE module) {
+  CallForeign([&] { FreeLibrary(module); });
+}
+
+// Releases a reference under the guard; a plug-in that faults there keeps its object.
+template <class I>
+void ReleaseGuarded(I*& ref) {
+  I* held = ref;
+  ref = nullptr;
+  if (held) CallForeign([&] { held->vtbl->Release(held); });
+}
+
+}  // namespace
+
 PluginManager::~PluginManager() {
-  for (IPlugin* p : plugins_) p->vtbl->Finalize(p);
+  for (IPlugin* p : plugins_) CallForeign([&] { p->vtbl->Finalize(p); });
   readers_.clear();
-  for (IPlugin*& p : plugins_) ReleasePluginRef(p);
+  for (IPlugin*& p : plugins_) ReleaseGuarded(p);
   plugins_.clear();
-  for (HMODULE h : handles_) FreeLibrary(h);
+  for (HMODULE h : handles_) UnloadLibrary(h);
   handles_.clear();
 }
 
 bool PluginManager::AddPlugin(IPlugin* plugin) {
   if (!plugin) return false;
-  const std::wstring id = CallTextGetter(plugin, plugin->vtbl->GetID);
-  for (IPlugin* q : plugins_)
-    if (CallTextGetter(q, q->vtbl->GetID) == id) return false;
-  plugin->vtbl->AddRef(plugin);
-  plugins_.push_back(plugin);
-  void* reader = nullptr;
-  if (plugin->vtbl->QueryInterface(plugin, &IID_ITagReader, &reader) == S_OK && reader) {
-    ITagReader* r = static_cast<ITagReader*>(reader);
-    readers_.push_back(std::make_unique<PluginTagReader>(r));
-    ReleasePluginRef(r);
+  try {
+    std::wstring id;
+    CallPlugin([&] { id = CallTextGetter(plugin, plugin->vtbl->GetID); });
+    for (IPlugin* q : plugins_) {
+      std::wstring other;
+      // A listed plug-in that faults here keeps its place; the new one is compared with the rest.
+      if (CallForeign([&] { other = CallTextGetter(q, q->vtbl->GetID); }) && other == id) return false;
+    }
+    void* reader = nullptr;
+    CallPlugin([&] {
+      if (plugin->vtbl->QueryInterface(plugin, &IID_ITagReader, &reader) != S_OK) reader = nullptr;
+    });
+    std::unique_ptr<PluginTagReader> tagReader;
+    if (reader) {
+      ITagReader* r = static_cast<ITagReader*>(reader);
+      try {
+        tagReader = std::make_unique<PluginTagReader>(r);
+      } catch (const PluginFault&) {
+        ReleaseGuarded(r);
+        throw;
+      }
+      ReleaseGuarded(r);
+    }
+    // Nothing is listed until every call has gone through.
+    CallPlugin([&] { plugin->vtbl->AddRef(plugin); });
+    plugins_.push_back(plugin);
+    if (tagReader) readers_.push_back(std::move(tagReader));
+  } catch (const PluginFault&) {
+    return false;  // silently, as a plug-in that refuses
   }
   return true;
 }
@@ -39,7 +77,8 @@ void PluginManager::LoadPlugins(const std::string& folder) {
     const std::string path = folder + "\\" + found.cFileName;
     // No system box for a library that cannot be loaded.
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = nullptr;
+    CallForeign([&] { module = LoadLibraryA(path.c_str()); });
     SetErrorMode(mode);
     if (!module) continue;
     auto load = reinterpret_cast<LoadPluginProc>(GetProcAddress(module, kLoadPluginExport));
@@ -47,27 +86,29 @@ void PluginManager::LoadPlugins(const std::string& folder) {
     if (load) {
       try {
         // Our own reference goes first, so LoadPlugin never sees one of an earlier library.
-        ReleasePluginRef(plugin);
-        load(&plugin);
-        // A null plug-in is the refusal: an error thrown across the library's boundary could
-        // not be caught reliably.
+        ReleaseGuarded(plugin);
+        // A null plug-in is the refusal. A library that faults gives nothing either; what it
+        // left in `plugin` is not trusted.
+        if (!CallForeign([&] { load(&plugin); })) plugin = nullptr;
+        // An error thrown across the library's boundary could not be caught reliably.
         accepted = AddPlugin(plugin);
       } catch (...) {
         accepted = false;
       }
-      ReleasePluginRef(plugin);
+      ReleaseGuarded(plugin);
     }
     if (accepted)
       handles_.push_back(module);
     else
-      FreeLibrary(module);
+      UnloadLibrary(module);
   } while (FindNextFileA(search, &found));
   FindClose(search);
 }
 
 std::vector<TagReader*> PluginManager::TagReaders() const {
   std::vector<TagReader*> out;
-  for (const auto& r : readers_) out.push_back(r.get());
+  for (const auto& r : readers_)
+    if (!r->Faulted()) out.push_back(r.get());
   return out;
 }
 

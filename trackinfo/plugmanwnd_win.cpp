@@ -7,6 +7,7 @@
 
 #include "base/codepage_win.h"
 #include "base/errors_win.h"
+#include "base/sehguard_win.h"
 #include "player/winampapi_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/help_win.h"
@@ -51,9 +52,12 @@ std::string Ansi(const std::wstring& text) {
   return AnsiCodePage().FromUnicode(std::u16string(text.begin(), text.end()));
 }
 
+// A plug-in that faults here shows an empty text.
 template <class I>
 std::string TextOf(I* object, PluginTextGetter<I> getter) {
-  return Ansi(CallTextGetter(object, getter));
+  std::wstring text;
+  CallForeign([&] { text = CallTextGetter(object, getter); });
+  return Ansi(text);
 }
 
 // Fits every column to the wider of its texts and its header; the last one also takes the width
@@ -126,7 +130,9 @@ void PlugManWnd::Fill(const PluginManager& manager) {
   readers.Clear();
   for (IPlugin* p : manager.Plugins()) {
     void* answer = nullptr;
-    if (p->vtbl->QueryInterface(p, &IID_ITagReader, &answer) != S_OK || !answer) continue;
+    HRESULT hr = E_FAIL;
+    if (!CallForeign([&] { hr = p->vtbl->QueryInterface(p, &IID_ITagReader, &answer); }) || hr != S_OK || !answer)
+      continue;
     ITagReader* r = static_cast<ITagReader*>(answer);
     try {
       const int row = readers.Add(TextOf(p, p->vtbl->GetName));
@@ -134,10 +140,10 @@ void PlugManWnd::Fill(const PluginManager& manager) {
       readers.SetCell(row, 2, TextOf(p, p->vtbl->GetVendor));
       readers.SetCell(row, 3, TextOf(p, p->vtbl->GetEMail));
     } catch (...) {
-      ReleasePluginRef(r);
+      CallForeign([&] { ReleasePluginRef(r); });
       throw;
     }
-    ReleasePluginRef(r);
+    CallForeign([&] { ReleasePluginRef(r); });
   }
   AutoSizeColumns(readers);
   readers.EndUpdate();

@@ -1,0 +1,43 @@
+// Calls into code that is not ours (a tag-reader plug-in's library, written in any language)
+// under a frame-based structured-exception handler: an access violation in it, or a foreign
+// language's error raised as a structured exception, ends that call instead of Winamp.
+#pragma once
+#include <windows.h>
+
+#include <exception>
+#include <type_traits>
+
+namespace lyrane {
+
+// Runs fn(arg) below a structured-exception handler of its own frame. True when fn returned;
+// false when a structured exception left it, with the exception's code in *code. The foreign
+// frames in between are unwound first, so their own cleanup handlers run. Only exceptions that
+// the foreign code lets out reach the handler: what it handles itself stays its own business.
+// fn must let no C++ exception out (nothing of ours may unwind across the handler's frame).
+bool CallUnderSehGuard(void (*fn)(void*), void* arg, DWORD* code) noexcept;
+
+// Runs `call` under the guard; false (with the code in *code) when a structured exception ended
+// it. A C++ exception of our own code inside `call` goes on once the guard's frame is left.
+template <class F>
+bool CallForeign(F&& call, DWORD* code = nullptr) {
+  struct Context {
+    std::remove_reference_t<F>* call;
+    std::exception_ptr error;
+  } context{&call, nullptr};
+  DWORD c = 0;
+  const bool returned = CallUnderSehGuard(
+      [](void* p) {
+        auto* ctx = static_cast<Context*>(p);
+        try {
+          (*ctx->call)();
+        } catch (...) {
+          ctx->error = std::current_exception();
+        }
+      },
+      &context, &c);
+  if (code) *code = c;
+  if (context.error) std::rethrow_exception(context.error);
+  return returned;
+}
+
+}  // namespace lyrane

@@ -1,0 +1,113 @@
+// Foreign tag-reader plug-ins that fail as code of another language does: a structured exception
+// (another runtime's error) or an access violation, in LoadPlugin, GetID, a getter and Finalize.
+// The plug-in manager and the plug-in in the Winamp stand-in go on; the faulty reader is dropped
+// and its later lines are left out, while the shipped reader beside it keeps working.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/codepage.h"
+#include "testhost/winampsim.h"
+#include "trackinfo/plugman_win.h"
+
+namespace {
+
+using namespace lyrane;
+
+std::string ReadersFolder() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  return p.substr(0, p.find_last_of("\\/") + 1) + "Plugins\\Lyrane\\Plug-ins\\";
+}
+
+bool FaultyLoaded() { return GetModuleHandleA("zz_faulty.dll") != nullptr; }
+
+const std::string kMp3 = std::string("Z:") + LYRANE_TAG_MEDIA_DIR + "/v1only.mp3";
+// What the shipped MP3 reader gives for it, after the file name.
+constexpr const char* kShippedLines =
+    "Title: V1 Title\r\nArtist: V1 Artist\r\nAlbum: V1 Album\r\nYear: 1999\r\nTrack number: 07";
+
+struct Fault {
+  const char* routine;
+  const char* kind;
+};
+
+class FaultyPlugin : public ::testing::TestWithParam<Fault> {
+ protected:
+  void SetUp() override {
+    const std::string value = std::string(GetParam().routine) + "=" + GetParam().kind;
+    SetEnvironmentVariableA("LYRANE_PLUGIN_FAULT", value.c_str());
+  }
+  void TearDown() override { SetEnvironmentVariableA("LYRANE_PLUGIN_FAULT", nullptr); }
+};
+
+TEST(FaultyPluginBaseline, WithoutAFaultBothReadersGiveLines) {
+  PluginManager manager;
+  manager.LoadPlugins(ReadersFolder());
+  ASSERT_EQ(manager.TagReaders().size(), 2u);
+  const std::string text = BuildTagText(kMp3, manager.TagReaders(), CodePage1252());
+  EXPECT_NE(text.find(kShippedLines), std::string::npos) << text;
+  EXPECT_NE(text.find("Title: Faulty title\r\nArtist: Faulty artist\r\nAlbum: Faulty album"), std::string::npos)
+      << text;
+}
+
+TEST_P(FaultyPlugin, TheManagerGoesOnWithoutIt) {
+  const std::string routine = GetParam().routine;
+  auto manager = std::make_unique<PluginManager>();
+  manager->LoadPlugins(ReadersFolder());
+  if (routine == "LoadPlugin" || routine == "GetID") {
+    // Refused at loading, and its library unloaded again.
+    EXPECT_EQ(manager->Plugins().size(), 1u);
+    EXPECT_EQ(manager->TagReaders().size(), 1u);
+    EXPECT_FALSE(FaultyLoaded());
+  } else {
+    ASSERT_EQ(manager->TagReaders().size(), 2u);
+  }
+  const std::string shippedOnly = "File name: v1only.mp3\r\n" + std::string(kShippedLines);
+  if (routine == "GetAlbum") {
+    // The faulty reader keeps the lines it gave before it failed, as a reader that throws does,
+    // and gives no more; the shipped reader's lines are all there.
+    const std::string text = BuildTagText(kMp3, manager->TagReaders(), CodePage1252());
+    EXPECT_NE(text.find(kShippedLines), std::string::npos) << text;
+    EXPECT_NE(text.find("Title: Faulty title\r\nArtist: Faulty artist"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Faulty album"), std::string::npos) << text;
+  }
+  if (routine != "Finalize") {
+    // A faulty reader is asked nothing more for the rest of the session.
+    EXPECT_EQ(manager->TagReaders().size(), 1u);
+    EXPECT_EQ(BuildTagText(kMp3, manager->TagReaders(), CodePage1252()), shippedOnly);
+  }
+  manager.reset();  // Finalize, release, unload
+  EXPECT_FALSE(FaultyLoaded());
+  EXPECT_EQ(GetModuleHandleA("id3info.dll"), nullptr);
+}
+
+// Under the emulated 32-bit Wine an access violation arrives as an illegal instruction (QEMU's
+// signal frame has no trap number); the guard takes every structured exception alike.
+INSTANTIATE_TEST_SUITE_P(Faults, FaultyPlugin,
+                         ::testing::Values(Fault{"LoadPlugin", "raise"}, Fault{"LoadPlugin", "access"},
+                                           Fault{"GetID", "raise"}, Fault{"GetAlbum", "raise"},
+                                           Fault{"GetAlbum", "access"}, Fault{"Finalize", "raise"},
+                                           Fault{"Finalize", "access"}),
+                         [](const auto& info) { return std::string(info.param.routine) + "_" + info.param.kind; });
+
+// The whole plug-in in Winamp: a reader that fails at start-up or at quit leaves Winamp running.
+TEST(FaultyPluginInWinamp, StartAndQuitGoOn) {
+  for (const char* fault : {"LoadPlugin=raise", "Finalize=access"}) {
+    SCOPED_TRACE(fault);
+    SetEnvironmentVariableA("LYRANE_PLUGIN_FAULT", fault);
+    testhost::WinampSim sim;
+    ASSERT_EQ(sim.LoadPlugins(), 1);
+    EXPECT_EQ(sim.plugins[0].initResult, 0);
+    sim.QuitPlugins();
+    EXPECT_EQ(GetModuleHandleA("gen_lyrane.dll"), nullptr);
+    EXPECT_FALSE(FaultyLoaded());
+  }
+  SetEnvironmentVariableA("LYRANE_PLUGIN_FAULT", nullptr);
+}
+
+}  // namespace
