@@ -261,10 +261,21 @@ void Form::PlaceWindow(HWND owner) {
       SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
       break;
   }
+  // No larger than the work area and wholly on it: a size kept from a larger screen would
+  // otherwise put the buttons out of reach.
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const bool fits = width <= work.right - work.left && height <= work.bottom - work.top;
+  width = std::min(width, static_cast<int>(work.right - work.left));
+  height = std::min(height, static_cast<int>(work.bottom - work.top));
   int x = area.left + (area.right - area.left - width) / 2;
   int y = area.top + (area.bottom - area.top - height) / 2;
-  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  x = std::clamp(x, static_cast<int>(work.left), static_cast<int>(work.right) - width);
+  y = std::clamp(y, static_cast<int>(work.top), static_cast<int>(work.bottom) - height);
+  SetWindowPos(hwnd_, nullptr, x, y, width, height, (fits ? SWP_NOSIZE : 0) | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void Form::PlaceAsDeclared() { PlaceWindow(GetWindow(hwnd_, GW_OWNER)); }
 
 Control& Form::operator[](const std::string& name) const {
   Control* c = Find(name);

@@ -82,6 +82,9 @@ class Form {
   int ClientWidth() const;
   int ClientHeight() const;
   void SetClientSize(int width, int height);
+  // Places the window again as declared (after a change of size before it shows); a centred
+  // window is also kept wholly on the work area.
+  void PlaceAsDeclared();
   void SetAlphaBlend(int alpha);  // 0-255; -1 switches blending off
   bool snapToScreenEdges = false;
   int snapDistance = 10;
