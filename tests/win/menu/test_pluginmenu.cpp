@@ -35,9 +35,8 @@ void RemoveSettingsFiles() {
   for (const char* base : {"\\config.", "\\hotkeys."}) DeleteFileA((places.userFolder + base + places.suffix).c_str());
 }
 
-// Settings that suspend at the end of a countdown: with the default, the power button's action,
-// every menu refresh would ask the system's power policy, which this Wine cannot read, and report
-// that in a box.
+// Settings that suspend at the end of a countdown, so that the power items carry a name: the
+// default, the power button's action, asks the system's power policy, which this Wine cannot read.
 void StartWithSuspend(const std::string& language = "") {
   auto settings = lyrane::CreateSettings();
   settings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
@@ -163,6 +162,37 @@ TEST_F(PluginMenu, JumpToFileOpensThePluginsDialogWhileEnabled) {
   SendMessageA(sim.main(), WM_COMMAND, 40194, 0);
   EXPECT_EQ(CommandsSeen(40194), 1u);
   EXPECT_EQ(FindWindowA("LyraneForm", caption.c_str()), nullptr);
+}
+
+// With the settings of a fresh installation the countdown does the power button's action, whose
+// policy this Wine cannot read: Winamp's menu still opens without a box, every time, and the
+// power items read without the action's name.
+TEST(PluginMenuDefaults, OpensWithoutABoxWhenThePowerPolicyCannotBeRead) {
+  RemoveSettingsFiles();
+  testhost::BoxWatcher boxes;
+  {
+    testhost::WinampSim sim;
+    ASSERT_EQ(sim.LoadPlugins(), 1);
+    sim.OpenMainMenu();
+    sim.OpenMainMenu();
+    HMENU power = nullptr;
+    for (int i = 0; i < GetMenuItemCount(sim.mainMenu()) && !power; ++i)
+      if (HMENU sub = GetSubMenu(sim.mainMenu(), i))
+        for (int j = 0; j < GetMenuItemCount(sub) && !power; ++j)
+          if (ItemText(sub, j) == "Power Control") power = GetSubMenu(sub, j);
+    ASSERT_NE(power, nullptr);
+    ASSERT_EQ(GetMenuItemCount(power), 2);
+    // Either named by the policy, where it can be read, or without a name.
+    for (int j = 0; j < 2; ++j) {
+      const std::string text = ItemText(power, j);
+      EXPECT_TRUE(text == "&On stop" || text == "&Timer" || text.find(" on stop") != std::string::npos ||
+                  text.find(" Timer") != std::string::npos)
+          << text;
+    }
+    sim.QuitPlugins();
+  }
+  RemoveSettingsFiles();
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
 TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {

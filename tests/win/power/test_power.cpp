@@ -249,17 +249,57 @@ TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
       EXPECT_EQ(seen[i].text, c.boxes[i].second) << c.what;
     }
   }
-  // The menu refresh reports a bad policy each time and keeps its captions; the menu still opens.
-  rec = Recorder();
-  rec.buttons.ac = {1, 0, 0};
+}
+
+// A power action that cannot be worked out never shows a box when the menu opens (that happens
+// on every opening): the items lose the action's name, and the timer prompt reports it instead.
+TEST_F(Power, AnUnknownActionIsReportedWhenTheTimerStartsNotWhenTheMenuOpens) {
   TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
-  const std::string before = dm->lmm["OnStop1"].Caption();
-  testhost::BoxWatcher boxes;
   dm->UpdateMenu();
+  EXPECT_EQ(dm->lmm["OnStop1"].Caption(), "Power Off on stop");
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string message;
+  } cases[] = {
+      {"an unreadable power policy", [&] { rec.readOk = false; }, "Can't get current power policies"},
+      {"an unsupported power-button action", [&] { rec.buttons.ac = {1, 0, 0}; },
+       "Unsupported power action. Action = 1, flags = 0, eventcode = 0)"},
+  };
+  for (Case& c : cases) {
+    rec = Recorder();
+    c.arrange();
+    testhost::BoxWatcher boxes;
+    dm->UpdateMenu();
+    dm->UpdateMenu();
+    uitest::Pump(300);
+    EXPECT_TRUE(boxes.boxes().empty()) << c.what << "\n" << boxes.Describe();
+    EXPECT_EQ(dm->lmm["OnStop1"].Caption(), "&On stop") << c.what;
+    EXPECT_EQ(dm->lmm["Sleep1"].Caption(), "&Timer") << c.what;
+
+    EXPECT_TRUE(Drive(Prompt,
+                      [](HWND) {
+                        uitest::PressKeys({'5'});
+                        uitest::PressKeys({VK_RETURN});
+                      },
+                      [] { dm->lmm["Sleep1"].Click(); }))
+        << c.what;
+    ASSERT_TRUE(WaitFor([&] { return boxes.boxes().size() >= 1; })) << c.what;
+    const auto seen = boxes.boxes();
+    ASSERT_EQ(seen.size(), 1u) << c.what << "\n" << boxes.Describe();
+    EXPECT_EQ(seen[0].caption, info().ProductTitle + ": Tdm.Sleep1Click") << c.what;
+    EXPECT_EQ(seen[0].text, c.message) << c.what;
+    EXPECT_FALSE(dm->sdTimer.Enabled()) << c.what << ": a timer that can only end in an error";
+    EXPECT_FALSE(dm->lmm["Sleep1"].Checked()) << c.what;
+  }
+  // A running timer keeps its minutes in the caption without the name.
+  rec = Recorder();
+  dm->sdTimer.tag = 4;
+  dm->sdTimer.SetEnabled(true);
+  rec.readOk = false;
   dm->UpdateMenu();
-  ASSERT_TRUE(WaitFor([&] { return boxes.boxes().size() == 2; }));
-  EXPECT_EQ(boxes.boxes()[1].caption, info().ProductTitle + ": Tdm.UpdateMenu");
-  EXPECT_EQ(dm->lmm["OnStop1"].Caption(), before);
+  EXPECT_EQ(dm->lmm["Sleep1"].Caption(), "&Timer (minutes left: 4)");
+  dm->sdTimer.SetEnabled(false);
 }
 
 TEST_F(Power, TheTimerPromptTakesOnlyAPositiveNumberOfMinutes) {
