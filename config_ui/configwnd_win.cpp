@@ -205,6 +205,11 @@ void ConfigWnd::Build() {
   form_.action("aChange").onExecute = [this](Action&) { Change(); };
   form_.action("aAdditional").onExecute = [this](Action&) { Additional(); };
   form_.action("aDelete").onExecute = [this](Action&) { DeleteSelected(); };
+  // Del deletes bindings only where they are in sight; elsewhere (a delay box) it is the key's own.
+  form_.action("aDelete").shortcutAppliesIn = [this](HWND focus) {
+    const Control* c = form_.FindByWindow(focus);
+    return c == &list() || c == &box();
+  };
   PopupMenu& presets = form_.AddPopupMenu("pmDefaultPresets", {
                                                                   {"miMini", "", "", "aMini", menuopt::Default},
                                                                   {"miBase", "", "", "aBase"},

@@ -481,7 +481,7 @@ bool Form::PreTranslate(MSG& msg) {
     s.shift = GetKeyState(VK_SHIFT) < 0;
     s.ctrl = GetKeyState(VK_CONTROL) < 0;
     s.alt = GetKeyState(VK_MENU) < 0;
-    if (Action* a = actions_.FindShortcut(s)) {
+    if (Action* a = actions_.FindShortcut(s); a && (!a->shortcutAppliesIn || a->shortcutAppliesIn(msg.hwnd))) {
       if (t_inKeyHook)
         PostMessageA(hwnd_, kRunAction, 0, reinterpret_cast<LPARAM>(a));
       else

@@ -335,6 +335,37 @@ TEST_F(ConfigWndTest, DeletingThreeOfFiveRowsLeavesTheOtherTwoInOrder) {
   EXPECT_EQ(settings->Hotkeys.Count(), 5);
 }
 
+// Del is "&Delete"'s shortcut only where the bindings are: on the Options page it is the
+// controls' own key (a delay box loses a character) and asks nothing.
+TEST_F(ConfigWndTest, DelOnTheOptionsPageDeletesNoBinding) {
+  Open();
+  ClickRow(1);
+  ASSERT_TRUE(PumpUntil([&] { return list().SelCount() == 1; }));
+  form().Get<PageControl>("PageControl1").SetActivePageIndex(1);
+  Pump(100);
+  const struct {
+    const char* control;
+    bool edit;
+  } cases[] = {{"seDelay", true}, {"setiDelay", true}, {"cbMyPlaylist", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    HWND target = form()[c.control].hwnd();  // a delay box's edit
+    if (c.edit) {
+      SetWindowTextA(target, "123");
+      SendMessageA(target, EM_SETSEL, 0, 0);
+    }
+    ASSERT_TRUE(uitest::FocusWindow(form().hwnd(), target));
+    Pump(250);
+    uitest::Driver asked(FindConfirm, [](HWND b) { Answer(b, IDNO); });
+    Chord({VK_DELETE});
+    Pump(800);
+    EXPECT_FALSE(asked.acted()) << "asked to delete a binding that is not in sight";
+    if (c.edit) EXPECT_EQ(uitest::TextOf(target), "23");
+  }
+  EXPECT_EQ(list().Count(), 5);
+  EXPECT_EQ(wnd->working().Count(), 5);
+}
+
 TEST_F(ConfigWndTest, CtrlAOnTheListSelectsEveryRow) {
   Open();
   Chord({VK_LCONTROL, 'A'});
