@@ -180,10 +180,12 @@ void ConfigWnd::Build() {
   form_.Get<CheckBox>("cbtiAutoPopup").SetChecked(settings_.tiOptions.AutoPopup);
   form_.Get<CheckBox>("cbUseAltKey").SetChecked(settings_.UseAltKey);
   auto& blend = form_.Get<TrackBar>("tbBlend");
+  // The handler comes first: the range already moves the slider to its lowest stop, and a later
+  // SetPosition to that same stop reports no change.
+  blend.onChange = [](Control& c) { c.SetHint(BlendHint(static_cast<TrackBar&>(c).Position())); };
   blend.SetRange(55, 255);
   blend.SetPageSize(20);
   blend.SetFrequency(20);
-  blend.onChange = [](Control& c) { c.SetHint(BlendHint(static_cast<TrackBar&>(c).Position())); };
   blend.SetPosition(settings_.tiOptions.AlphaBlend);  // the hint follows
   form_.Get<SpinEdit>("setiDelay").SetValue(settings_.tiOptions.Delay);
   for (const RadioChoice& r : kPowerRadios)

@@ -195,6 +195,23 @@ TEST_F(ConfigWndTest, OpensWithTheBindingsAndTheOptionsOfTheSettings) {
   EXPECT_TRUE(form()["rbPowerButtonAction"].Enabled());
 }
 
+// The opacity slider's tooltip says the stored opacity from the start, the lowest one included
+// (the slider sits there before any change could be reported); a value below it shows as it.
+TEST_F(ConfigWndTest, TheOpacityTooltipShowsTheStoredValue) {
+  const struct {
+    std::uint8_t stored;
+    int position;
+    const char* hint;
+  } cases[] = {{55, 55, "21%"}, {0, 55, "21%"}, {56, 56, "21%"}, {200, 200, "78%"}, {255, 255, "100%"}};
+  for (const auto& c : cases) {
+    settings->tiOptions.AlphaBlend = c.stored;
+    Open();
+    EXPECT_EQ(form().Get<TrackBar>("tbBlend").Position(), c.position) << int{c.stored};
+    EXPECT_EQ(form()["tbBlend"].Hint(), c.hint) << int{c.stored};
+    wnd.reset();
+  }
+}
+
 TEST_F(ConfigWndTest, SeveralHundredBindingsStayUsable) {
   settings->Hotkeys.Clear();
   // 500 distinct shortcuts: two keys each, of F1-F24 and A-Z, over every command.
