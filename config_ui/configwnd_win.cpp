@@ -415,11 +415,15 @@ void ShowConfigWnd() {
     struct Restore {
       Settings* settings;
       bool enabled;
-      ~Restore() {
+      void Now() const {
         if (TheSettings.get() == settings) settings->Enabled = enabled;
       }
+      ~Restore() { Now(); }
     } restore{settings, wasEnabled};
     ConfigWnd wnd(*settings);
+    // A quit while the dialog is open destroys its window before the settings are saved: what is
+    // saved has matching as it was, not switched off for the dialog.
+    wnd.form().onDestroy = [&restore](Form&) { restore.Now(); };
     current = &wnd;  // until it is destroyed
     const ModalResult result = wnd.form().ShowModal();
     // The checker's snapshot must hold the new list before it matches again: it answers with an

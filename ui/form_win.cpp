@@ -453,6 +453,16 @@ ModalResult Form::ShowModal() {
 
 std::string Form::Translated(const std::string& text) const { return decl_.translated ? Tr(name_, text) : text; }
 
+void EndModalForms() {
+  if (!t_formsOfThread) return;
+  // Windows rather than forms: a form's handlers run as its window goes, and may free another.
+  std::vector<HWND> modal;
+  for (Form* f : t_formsOfThread->forms)
+    if (f->IsModal() && f->hwnd()) modal.push_back(f->hwnd());
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+    if (IsWindow(*it)) DestroyWindow(*it);
+}
+
 void RetranslateForms() {
   // A copy: retranslating runs no handler that makes or frees a form, but the list is not ours.
   if (!t_formsOfThread) return;

@@ -44,6 +44,9 @@ struct FormDecl {
 
 // Every form of this thread takes the texts of the current language again.
 void RetranslateForms();
+// Destroys the windows of the forms of this thread shown modally, innermost first, so that each
+// modal loop ends as soon as it runs again (the plug-in quits from inside one).
+void EndModalForms();
 
 class Form {
  public:

@@ -1,7 +1,10 @@
 // The plug-in's submenu in Winamp's main menu, through gen_lyrane.dll in the stand-in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +165,48 @@ TEST_F(PluginMenu, JumpToFileOpensThePluginsDialogWhileEnabled) {
   SendMessageA(sim.main(), WM_COMMAND, 40194, 0);
   EXPECT_EQ(CommandsSeen(40194), 1u);
   EXPECT_EQ(FindWindowA("LyraneForm", caption.c_str()), nullptr);
+}
+
+// The session ends while a dialog of the plug-in runs its modal loop: Winamp quits its plug-ins
+// from inside that loop. The dialog closes with the quit, and nothing shows or touches what the
+// quit freed.
+TEST_F(PluginMenu, TheSessionEndingWhileADialogIsOpenClosesTheDialog) {
+  const struct {
+    const char* caption;
+    std::function<void()> open;  // returns once the dialog has closed
+  } cases[] = {
+      {": Config dialog", [&] { sim.ConfigPlugin(0); }},
+      {": Jump to file", [&] { SendMessageA(sim.main(), WM_COMMAND, 40194, 0); }},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.caption);
+    if (i > 0) {
+      sim.QuitPlugins();
+      ASSERT_EQ(sim.LoadPlugins(), 1);
+    }
+    const std::string caption = Title() + c.caption;
+    std::atomic<int> step{0};  // 1 the dialog showed, 2 it closed with the quit, 3 it stayed open
+    std::thread user([&] {
+      HWND dialog = nullptr;
+      for (int n = 0; n < 500 && !dialog; ++n, Sleep(20))
+        if (HWND w = FindWindowA("LyraneForm", caption.c_str()); w && IsWindowVisible(w)) dialog = w;
+      if (!dialog) return;
+      step = 1;
+      PostMessageA(sim.main(), WM_ENDSESSION, TRUE, 0);
+      for (int n = 0; n < 150 && IsWindow(dialog) && IsWindowVisible(dialog); ++n) Sleep(20);
+      step = IsWindow(dialog) && IsWindowVisible(dialog) ? 3 : 2;
+      if (step == 3) PostMessageA(dialog, WM_CLOSE, 0, 0);  // ends the test, on freed settings
+    });
+    c.open();
+    user.join();
+    EXPECT_EQ(step, 2) << "1: never closed, 3: still open after the quit";
+    ASSERT_TRUE(sim.plugins.size() == 1 && sim.plugins[0].quit);
+    // Matching, off while the configuration dialog is open, is saved as it was before.
+    auto saved = lyrane::CreateSettings();
+    ASSERT_TRUE(lyrane::LoadSettings(saved));
+    EXPECT_TRUE(saved->Enabled.load());
+  }
 }
 
 // With the settings of a fresh installation the countdown does the power button's action, whose
