@@ -175,7 +175,7 @@ TEST_F(HotkeyEditTest, AnInputMethodNeitherTypesNorIsCaptured) {
     LPARAM lParam;
   } cases[] = {
       {WM_KEYDOWN, VK_PROCESSKEY, 1},
-      {WM_KEYUP, VK_PROCESSKEY, 0xC0000001},
+      {WM_KEYUP, VK_PROCESSKEY, static_cast<LPARAM>(0xC0000001u)},
       {WM_IME_CHAR, 0x3042, 1},
       {WM_IME_STARTCOMPOSITION, 0, 0},
       {WM_IME_COMPOSITION, 0x3042, GCS_RESULTSTR},
