@@ -180,10 +180,12 @@ void ConfigWnd::Build() {
   form_.Get<CheckBox>("cbtiAutoPopup").SetChecked(settings_.tiOptions.AutoPopup);
   form_.Get<CheckBox>("cbUseAltKey").SetChecked(settings_.UseAltKey);
   auto& blend = form_.Get<TrackBar>("tbBlend");
+  // The handler comes first: the range already moves the slider to its lowest stop, and a later
+  // SetPosition to that same stop reports no change.
+  blend.onChange = [](Control& c) { c.SetHint(BlendHint(static_cast<TrackBar&>(c).Position())); };
   blend.SetRange(55, 255);
   blend.SetPageSize(20);
   blend.SetFrequency(20);
-  blend.onChange = [](Control& c) { c.SetHint(BlendHint(static_cast<TrackBar&>(c).Position())); };
   blend.SetPosition(settings_.tiOptions.AlphaBlend);  // the hint follows
   form_.Get<SpinEdit>("setiDelay").SetValue(settings_.tiOptions.Delay);
   for (const RadioChoice& r : kPowerRadios)
@@ -205,6 +207,11 @@ void ConfigWnd::Build() {
   form_.action("aChange").onExecute = [this](Action&) { Change(); };
   form_.action("aAdditional").onExecute = [this](Action&) { Additional(); };
   form_.action("aDelete").onExecute = [this](Action&) { DeleteSelected(); };
+  // Del deletes bindings only where they are in sight; elsewhere (a delay box) it is the key's own.
+  form_.action("aDelete").shortcutAppliesIn = [this](HWND focus) {
+    const Control* c = form_.FindByWindow(focus);
+    return c == &list() || c == &box();
+  };
   PopupMenu& presets = form_.AddPopupMenu("pmDefaultPresets", {
                                                                   {"miMini", "", "", "aMini", menuopt::Default},
                                                                   {"miBase", "", "", "aBase"},
@@ -408,11 +415,15 @@ void ShowConfigWnd() {
     struct Restore {
       Settings* settings;
       bool enabled;
-      ~Restore() {
+      void Now() const {
         if (TheSettings.get() == settings) settings->Enabled = enabled;
       }
+      ~Restore() { Now(); }
     } restore{settings, wasEnabled};
     ConfigWnd wnd(*settings);
+    // A quit while the dialog is open destroys its window before the settings are saved: what is
+    // saved has matching as it was, not switched off for the dialog.
+    wnd.form().onDestroy = [&restore](Form&) { restore.Now(); };
     current = &wnd;  // until it is destroyed
     const ModalResult result = wnd.form().ShowModal();
     // The checker's snapshot must hold the new list before it matches again: it answers with an

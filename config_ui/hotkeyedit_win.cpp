@@ -1,6 +1,7 @@
 #include "config_ui/hotkeyedit_win.h"
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include "ui/app_win.h"
 
@@ -36,6 +37,8 @@ void HotkeyEdit::CreateWindows(HWND parent) {
     decl_.height = tm.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
   }
   Memo::CreateWindows(parent);
+  // No input method in the box: it would type its characters and hand over key code 229.
+  ImmAssociateContextEx(hwnd_, nullptr, 0);
   shown_ = ShortcutText(capture_.Capture());
   SetText(shown_);
   // Installed after the control's own subclass, so the box sees every message first: the owner's
@@ -83,16 +86,20 @@ LRESULT HotkeyEdit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return CallDefault(msg, wParam, lParam) | DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      KeyDown(code);
+      if (code != VK_PROCESSKEY) KeyDown(code);  // an input method's stand-in for a key is none
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      capture_.KeyUp(code);
+      if (code != VK_PROCESSKEY) capture_.KeyUp(code);
       return 0;
     case WM_CHAR:
     case WM_DEADCHAR:
     case WM_SYSCHAR:
     case WM_SYSDEADCHAR:
+    case WM_IME_CHAR:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
       return 0;  // no text is typed, and Alt+letter opens no menu
     // A second press soon after the first arrives as a double click; it is a press all the same.
     case WM_LBUTTONDOWN:

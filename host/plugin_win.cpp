@@ -23,6 +23,7 @@
 #include "trackinfo/plugmanwnd_win.h"
 #include "trackinfo/trackinfowin_win.h"
 #include "ui/app_win.h"
+#include "ui/form_win.h"
 #include "ui/hint_win.h"
 
 namespace lyrane {
@@ -142,6 +143,9 @@ int __cdecl Init() {
 void __cdecl Config() { ShowConfigWnd(); }
 
 void __cdecl Quit() {
+  // Quit may come from inside one of our modal loops (the session ends while a dialog is open):
+  // its dialog goes first, so that nothing is left pointing at what is freed below.
+  Step("EndModalForms", [] { EndModalForms(); });
   Step("SaveSettings", [] {
     if (TheSettings) SaveSettings(*TheSettings, WinampWnd);
   });

@@ -103,6 +103,7 @@ JumpToFileWnd::JumpToFileWnd(Settings& settings)
   form_.Create(nullptr);
   form_.SetCaption(info().ProductTitle + ": " + Tr(kContext, "Jump to file"));
   form_.SetClientSize(settings_.jtfWidth, settings_.jtfHeight);
+  form_.PlaceAsDeclared();  // centred for the stored size, not the declared one
 
   listBox_ = &form_.Get<OwnerDataListBox>("lbFiltered");
   mirror_->SetBox(listBox_);

@@ -11,6 +11,7 @@
 #include "menu/aboutwnd_win.h"
 #include "player/winampapi_win.h"
 #include "power/powercontrol_win.h"
+#include "power/policy.h"
 #include "power/powernames.h"
 #include "settings/commtypes.h"
 #include "settings/config.h"
@@ -128,11 +129,17 @@ void DataModule::UpdateMenu() {
     // Until the power control supplies the power button's action, the declared captions stay.
     const Settings* s = TheSettings.get();
     if (s && (s->PowerAction != LyranePowerAction::lpaPowerButtonAction || s->GetPowerInfo())) {
-      const std::string name = PowerActionName(s->EffectivePowerAction());
+      std::string name;
+      try {
+        name = PowerActionName(s->EffectivePowerAction());
+      } catch (const EPower&) {
+        // A policy that cannot be read is reported when the action starts, not on every opening
+        // of Winamp's menu: the items then go without the action's name.
+      }
       // Made of translated parts: not looked up again as a whole.
       lmm["OnStop1"].translated = lmm["Sleep1"].translated = false;
-      lmm["OnStop1"].SetCaption(name + " " + Tr("Tdm", "on stop"));
-      std::string timer = name + " " + Tr("Tdm", "Timer");
+      lmm["OnStop1"].SetCaption(name.empty() ? Tr("Tdm", "&On stop") : name + " " + Tr("Tdm", "on stop"));
+      std::string timer = name.empty() ? Tr("Tdm", "&Timer") : name + " " + Tr("Tdm", "Timer");
       if (sdTimer.Enabled()) timer += " " + TrCount("Tdm", "(minutes left: %d)", sdTimer.tag);
       lmm["Sleep1"].SetCaption(timer);
     }

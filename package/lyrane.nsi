@@ -270,15 +270,12 @@ Section "Uninstall"
   !insertmacro LyraneFiles UninstallFile
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Only folders left empty go; anything the user put there stays. The user's own settings
-  ; (in the user's application-data folder) are kept for a later install.
+  ; (in the user's application-data folder) are kept for a later install, and so is install.ini
+  ; for all users: its LastVersion is how a later install finds those settings.
   RMDir "$INSTDIR\Plugins\Lyrane\Plug-ins"
   RMDir "$INSTDIR\Plugins\Lyrane\Languages"
   RMDir "$INSTDIR\Plugins\Lyrane\ENG\Help"
   RMDir "$INSTDIR\Plugins\Lyrane\ENG"
   RMDir "$INSTDIR\Plugins\Lyrane"
-  SetShellVarContext all
-  Delete "$APPDATA\RDW\Lyrane\install.ini"
-  RMDir "$APPDATA\RDW\Lyrane"
-  RMDir "$APPDATA\RDW"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

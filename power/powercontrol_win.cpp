@@ -3,8 +3,11 @@
 #include <cctype>
 #include <climits>
 
+#include "base/errors_win.h"
 #include "player/winampapi_win.h"
+#include "power/policy.h"
 #include "power/shutdownwnd_win.h"
+#include "settings/config.h"
 #include "ui/dialogs_win.h"
 #include "ui/tr.h"
 
@@ -27,6 +30,22 @@ void SetPowerControlParts(PowerControlParts* parts) {
 PowerControlParts* ThePowerControlParts() { return g_parts; }
 
 bool OnStopArmed() { return g_parts && g_armed; }
+
+namespace {
+// The action is worked out as the timer starts: a power policy that cannot be read is reported
+// now, when the user asked for it, and the timer stays off rather than end in an error.
+bool PowerActionKnown() {
+  const Settings* s = TheSettings.get();
+  if (!s || (s->PowerAction == LyranePowerAction::lpaPowerButtonAction && !s->GetPowerInfo())) return true;
+  try {
+    s->EffectivePowerAction();
+    return true;
+  } catch (const EPower& e) {
+    ReportException(e, "Tdm.Sleep1Click");
+    return false;
+  }
+}
+}  // namespace
 
 bool ParseMinutes(const std::string& text, int& minutes) {
   size_t i = 0;
@@ -58,10 +77,11 @@ void Sleep1Click() {
     if (ok && !ParseMinutes(text, minutes)) {
       ShowMessageBox(Tr("Strings", "Wrong interval"), Tr("Strings", "Error"), MB_OK | MB_ICONERROR, WinampWnd);
       if (!g_parts) return;
-    } else if (ok && minutes > 0) {
+    } else if (ok && minutes > 0 && PowerActionKnown()) {
       g_parts->sdTimer.tag = minutes;
       g_parts->sdTimer.SetEnabled(true);
     }
+    if (!g_parts) return;  // the plug-in quit while a box was open
   }
   g_parts->Sleep1.SetChecked(g_parts->sdTimer.Enabled());
 }

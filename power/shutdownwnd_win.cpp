@@ -11,6 +11,10 @@ namespace lyrane {
 
 namespace {
 
+// One countdown at a time: a second one would sit hidden under the first, identical, and act
+// after the user cancelled the one on top.
+bool gCountdownOpen = false;
+
 // The settings are read at each step: should the plug-in quit while the countdown is open (the
 // session ends), they are gone and the countdown closes without acting.
 Settings& CurrentSettings() {
@@ -59,6 +63,9 @@ void ShutdownWnd::TimerTick() {
     form_.SetModalResult(mrCancel);
     return;
   }
+  // Another modal window of ours covers the countdown (the timer's prompt, say): it waits until
+  // the user can see it again rather than act unseen.
+  if (!IsWindowEnabled(form_.hwnd())) return;
   elapsed_ += sdTimer_.Interval();
   // 64 bits and the timer's bound: a delay of billions of seconds must not wrap round to an
   // action that starts at once.
@@ -83,7 +90,13 @@ void ShutdownWnd::OkClick() {
 void ShutdownWnd::CancelClick() { sdTimer_.SetEnabled(false); }
 
 void ShowShutdownWnd() {
-  if (!TheSettings) return;
+  // A request while a countdown is open is dropped: that countdown already performs the same
+  // action (worked out when it acts), and the user's Cancel on it must cancel everything.
+  if (!TheSettings || gCountdownOpen) return;
+  gCountdownOpen = true;
+  struct Reset {
+    ~Reset() { gCountdownOpen = false; }
+  } reset;
   ShutdownWnd wnd;
   wnd.ShowModal();
 }

@@ -30,7 +30,8 @@ class ShutdownWnd {
   std::int64_t elapsed_ = 0;
 };
 
-// Shows the countdown modally without an owner; returns when it has closed.
+// Shows the countdown modally without an owner; returns when it has closed. While one is open,
+// another request returns at once and shows nothing.
 void ShowShutdownWnd();
 
 }  // namespace lyrane

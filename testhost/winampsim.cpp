@@ -177,6 +177,17 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       case WM_CLOSE:
         closing_ = true;
         return 0;
+      case WM_ENDSESSION:
+        // Winamp shuts down at once when the session ends, even inside a plug-in's modal loop.
+        if (wParam) {
+          SavePlaylistFile();
+          for (auto& p : plugins)
+            if (p.record && !p.quit) {
+              p.quit = true;
+              p.record->quit();
+            }
+        }
+        return 0;
       case WM_DESTROY:
         return 0;
       default:
@@ -478,7 +489,7 @@ void WinampSim::QuitPlugins() {
   // Winamp writes its playlist file before the plug-ins quit.
   if (!plugins.empty()) SavePlaylistFile();
   for (auto& p : plugins) {
-    if (p.record) p.record->quit();
+    if (p.record && !p.quit) p.record->quit();
     if (p.module) FreeLibrary(p.module);
   }
   plugins.clear();

@@ -34,6 +34,7 @@ struct LoadedPlugin {
   HMODULE module = nullptr;
   winamp::GeneralPurposePlugin* record = nullptr;
   int initResult = -1;
+  bool quit = false;  // quit already called (the session ended); the library is still loaded
 };
 
 struct SimOptions {
@@ -89,7 +90,8 @@ class WinampSim {
   LoadedPlugin LoadPlugin(const std::string& path);
   void ConfigPlugin(size_t index);
   // Winamp's shut-down: writes winamp.m3u, calls quit of every running plug-in and frees the
-  // libraries.
+  // libraries. WM_ENDSESSION (the session ends) runs the first two at once, from whatever loop
+  // delivered it, and leaves the libraries to this.
   void QuitPlugins();
 
   // Winamp's main menu opened: WM_INITMENUPOPUP for it reaches the main window.

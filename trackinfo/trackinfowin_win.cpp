@@ -283,9 +283,16 @@ void TrackInfoWnd::MouseMove(unsigned shiftState) {
   InflateRect(&area, -kTooltipInset, -kTooltipInset);
   int pos = GetListPos();
   if (pos < 0) return;
-  std::vector<TagReader*> readers;
-  if (ThePluginManager) readers = ThePluginManager->TagReaders();
-  hint_.ActivateHint(area, BuildTagText(GetPlaylistFile(pos), readers, AnsiCodePage()));
+  // Reading tags on Winamp's thread at every move would freeze it over a slow disk or share.
+  const std::string file = GetPlaylistFile(pos);
+  if (pos != tipPos_ || file != tipFile_) {
+    std::vector<TagReader*> readers;
+    if (ThePluginManager) readers = ThePluginManager->TagReaders();
+    tipText_ = BuildTagText(file, readers, AnsiCodePage());
+    tipPos_ = pos;
+    tipFile_ = file;
+  }
+  hint_.ActivateHint(area, tipText_);
 }
 
 void TrackInfoWnd::KeyPress(char key) {

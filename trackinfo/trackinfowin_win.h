@@ -104,6 +104,9 @@ class TrackInfoWnd {
   int position_ = 0;  // milliseconds
   std::string lastPopupFile_;
   PlayingStatus lastPopupStatus_ = psStop;
+  // The tooltip's text of the entry at tipPos_: the file is read once, not on every mouse move.
+  int tipPos_ = -1;
+  std::string tipFile_, tipText_;
 };
 
 // The plug-in's bar: made by start-up, freed by shut-down; null before and after.

@@ -2,6 +2,8 @@
 // handler, shared by the buttons and menu items bound to them, which follow every change.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +56,9 @@ class Action {
   void SetChecked(bool on);
 
   std::function<void(Action&)> onExecute;
+  // Where the shortcut works, by the window that has the focus; unset, in the whole form. Where
+  // it does not, the key goes on to that window.
+  std::function<bool(HWND focus)> shortcutAppliesIn;
   // Runs onExecute inside the exception guard when the action is enabled; true when it ran.
   bool Execute();
 

@@ -261,10 +261,21 @@ void Form::PlaceWindow(HWND owner) {
       SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
       break;
   }
+  // No larger than the work area and wholly on it: a size kept from a larger screen would
+  // otherwise put the buttons out of reach.
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const bool fits = width <= work.right - work.left && height <= work.bottom - work.top;
+  width = std::min(width, static_cast<int>(work.right - work.left));
+  height = std::min(height, static_cast<int>(work.bottom - work.top));
   int x = area.left + (area.right - area.left - width) / 2;
   int y = area.top + (area.bottom - area.top - height) / 2;
-  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  x = std::clamp(x, static_cast<int>(work.left), static_cast<int>(work.right) - width);
+  y = std::clamp(y, static_cast<int>(work.top), static_cast<int>(work.bottom) - height);
+  SetWindowPos(hwnd_, nullptr, x, y, width, height, (fits ? SWP_NOSIZE : 0) | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void Form::PlaceAsDeclared() { PlaceWindow(GetWindow(hwnd_, GW_OWNER)); }
 
 Control& Form::operator[](const std::string& name) const {
   Control* c = Find(name);
@@ -442,6 +453,16 @@ ModalResult Form::ShowModal() {
 
 std::string Form::Translated(const std::string& text) const { return decl_.translated ? Tr(name_, text) : text; }
 
+void EndModalForms() {
+  if (!t_formsOfThread) return;
+  // Windows rather than forms: a form's handlers run as its window goes, and may free another.
+  std::vector<HWND> modal;
+  for (Form* f : t_formsOfThread->forms)
+    if (f->IsModal() && f->hwnd()) modal.push_back(f->hwnd());
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+    if (IsWindow(*it)) DestroyWindow(*it);
+}
+
 void RetranslateForms() {
   // A copy: retranslating runs no handler that makes or frees a form, but the list is not ours.
   if (!t_formsOfThread) return;
@@ -470,7 +491,7 @@ bool Form::PreTranslate(MSG& msg) {
     s.shift = GetKeyState(VK_SHIFT) < 0;
     s.ctrl = GetKeyState(VK_CONTROL) < 0;
     s.alt = GetKeyState(VK_MENU) < 0;
-    if (Action* a = actions_.FindShortcut(s)) {
+    if (Action* a = actions_.FindShortcut(s); a && (!a->shortcutAppliesIn || a->shortcutAppliesIn(msg.hwnd))) {
       if (t_inKeyHook)
         PostMessageA(hwnd_, kRunAction, 0, reinterpret_cast<LPARAM>(a));
       else

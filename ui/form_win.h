@@ -44,6 +44,9 @@ struct FormDecl {
 
 // Every form of this thread takes the texts of the current language again.
 void RetranslateForms();
+// Destroys the windows of the forms of this thread shown modally, innermost first, so that each
+// modal loop ends as soon as it runs again (the plug-in quits from inside one).
+void EndModalForms();
 
 class Form {
  public:
@@ -82,6 +85,9 @@ class Form {
   int ClientWidth() const;
   int ClientHeight() const;
   void SetClientSize(int width, int height);
+  // Places the window again as declared (after a change of size before it shows); a centred
+  // window is also kept wholly on the work area.
+  void PlaceAsDeclared();
   void SetAlphaBlend(int alpha);  // 0-255; -1 switches blending off
   bool snapToScreenEdges = false;
   int snapDistance = 10;

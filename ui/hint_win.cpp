@@ -14,16 +14,26 @@ const int kBelowPointer = 20;
 const int kPadding = 3;
 const unsigned kTrackInterval = 100;
 
+// The hint font belongs to the hint windows alive: made when the first one draws and deleted with
+// the last one, so that a plug-in unloaded leaves no font behind.
+int gHintWindows = 0;
+HFONT gHintFont = nullptr;
+bool gHintFontOwned = false;  // false for the shared dialog font, which is not ours to delete
+
 HFONT HintFont() {
-  static HFONT font = [] {
-    NONCLIENTMETRICSA ncm = {};
-    ncm.cbSize = sizeof ncm;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) {
-      if (HFONT f = CreateFontIndirectA(&ncm.lfStatusFont)) return f;
-    }
-    return DialogFont();
-  }();
-  return font;
+  if (gHintFont) return gHintFont;
+  NONCLIENTMETRICSA ncm = {};
+  ncm.cbSize = sizeof ncm;
+  if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) gHintFont = CreateFontIndirectA(&ncm.lfStatusFont);
+  gHintFontOwned = gHintFont != nullptr;
+  if (!gHintFont) gHintFont = DialogFont();
+  return gHintFont;
+}
+
+void ReleaseHintFont() {
+  if (gHintFontOwned) DeleteObject(gHintFont);
+  gHintFont = nullptr;
+  gHintFontOwned = false;
 }
 
 bool PointerIn(const RECT& r) {
@@ -35,6 +45,7 @@ bool PointerIn(const RECT& r) {
 }  // namespace
 
 HintWindow::HintWindow() {
+  ++gHintWindows;
   pause_.onTimer = [this](Timer& t) {
     t.SetEnabled(false);
     if (pending_) ShowNow();
@@ -45,6 +56,7 @@ HintWindow::HintWindow() {
 
 HintWindow::~HintWindow() {
   if (wnd_) DestroyWindow(wnd_);
+  if (--gHintWindows == 0) ReleaseHintFont();
 }
 
 bool HintWindow::Showing() const { return wnd_ && IsWindowVisible(wnd_); }
@@ -144,6 +156,8 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
         return HTTRANSPARENT;  // the pointer passes through to what lies below
       case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+      case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(HintFont());
     }
     return DefWindowProcA(wnd, msg, wParam, lParam);
   });

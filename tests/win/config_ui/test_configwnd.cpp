@@ -195,6 +195,23 @@ TEST_F(ConfigWndTest, OpensWithTheBindingsAndTheOptionsOfTheSettings) {
   EXPECT_TRUE(form()["rbPowerButtonAction"].Enabled());
 }
 
+// The opacity slider's tooltip says the stored opacity from the start, the lowest one included
+// (the slider sits there before any change could be reported); a value below it shows as it.
+TEST_F(ConfigWndTest, TheOpacityTooltipShowsTheStoredValue) {
+  const struct {
+    std::uint8_t stored;
+    int position;
+    const char* hint;
+  } cases[] = {{55, 55, "21%"}, {0, 55, "21%"}, {56, 56, "21%"}, {200, 200, "78%"}, {255, 255, "100%"}};
+  for (const auto& c : cases) {
+    settings->tiOptions.AlphaBlend = c.stored;
+    Open();
+    EXPECT_EQ(form().Get<TrackBar>("tbBlend").Position(), c.position) << int{c.stored};
+    EXPECT_EQ(form()["tbBlend"].Hint(), c.hint) << int{c.stored};
+    wnd.reset();
+  }
+}
+
 TEST_F(ConfigWndTest, SeveralHundredBindingsStayUsable) {
   settings->Hotkeys.Clear();
   // 500 distinct shortcuts: two keys each, of F1-F24 and A-Z, over every command.
@@ -333,6 +350,37 @@ TEST_F(ConfigWndTest, DeletingThreeOfFiveRowsLeavesTheOtherTwoInOrder) {
   EXPECT_FALSE(Enabled("aDelete"));
   EXPECT_FALSE(box().Enabled());
   EXPECT_EQ(settings->Hotkeys.Count(), 5);
+}
+
+// Del is "&Delete"'s shortcut only where the bindings are: on the Options page it is the
+// controls' own key (a delay box loses a character) and asks nothing.
+TEST_F(ConfigWndTest, DelOnTheOptionsPageDeletesNoBinding) {
+  Open();
+  ClickRow(1);
+  ASSERT_TRUE(PumpUntil([&] { return list().SelCount() == 1; }));
+  form().Get<PageControl>("PageControl1").SetActivePageIndex(1);
+  Pump(100);
+  const struct {
+    const char* control;
+    bool edit;
+  } cases[] = {{"seDelay", true}, {"setiDelay", true}, {"cbMyPlaylist", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    HWND target = form()[c.control].hwnd();  // a delay box's edit
+    if (c.edit) {
+      SetWindowTextA(target, "123");
+      SendMessageA(target, EM_SETSEL, 0, 0);
+    }
+    ASSERT_TRUE(uitest::FocusWindow(form().hwnd(), target));
+    Pump(250);
+    uitest::Driver asked(FindConfirm, [](HWND b) { Answer(b, IDNO); });
+    Chord({VK_DELETE});
+    Pump(800);
+    EXPECT_FALSE(asked.acted()) << "asked to delete a binding that is not in sight";
+    if (c.edit) EXPECT_EQ(uitest::TextOf(target), "23");
+  }
+  EXPECT_EQ(list().Count(), 5);
+  EXPECT_EQ(wnd->working().Count(), 5);
 }
 
 TEST_F(ConfigWndTest, CtrlAOnTheListSelectsEveryRow) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <imm.h>
 
 #include <atomic>
 #include <initializer_list>
@@ -161,6 +162,36 @@ TEST_F(HotkeyEditTest, IsAOneLineMemoShowingNoneAtFirst) {
   EXPECT_EQ(outer.right - outer.left, 150);
   EXPECT_GE(client.bottom, tm.tmHeight);
   EXPECT_LT(client.bottom, 2 * tm.tmHeight);
+}
+
+// An input method (Chinese, Japanese, Korean) has no say in the box: it has no input context,
+// and what an input method sends instead of a key (the key code 229, its characters and its
+// finished text) is neither captured nor typed.
+TEST_F(HotkeyEditTest, AnInputMethodNeitherTypesNorIsCaptured) {
+  EXPECT_EQ(ImmGetContext(box->hwnd()), nullptr) << "the input method is on in the box";
+  const struct {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {
+      {WM_KEYDOWN, VK_PROCESSKEY, 1},
+      {WM_KEYUP, VK_PROCESSKEY, static_cast<LPARAM>(0xC0000001u)},
+      {WM_IME_CHAR, 0x3042, 1},
+      {WM_IME_STARTCOMPOSITION, 0, 0},
+      {WM_IME_COMPOSITION, 0x3042, GCS_RESULTSTR},
+      {WM_IME_ENDCOMPOSITION, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SendMessageW(box->hwnd(), c.msg, c.wParam, c.lParam);
+    Pump(50);
+    EXPECT_EQ(Shown(), "None") << std::hex << c.msg;
+    EXPECT_TRUE(box->CapturedKeys().none()) << std::hex << c.msg;
+  }
+  // The same key code through the system's input, as an input method makes it.
+  Chord({VK_PROCESSKEY});
+  Pump(100);
+  EXPECT_EQ(Shown(), "None");
+  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(HotkeyEditTest, LeftShiftThenAShowsBothAndReleasingKeepsThem) {

@@ -31,8 +31,8 @@ void RemoveSettingsFiles() {
 TEST(GuardPlugin, SwitchedOnFromWinampsMenuItHoldsTheMainWindowsTitleStrip) {
   RemoveSettingsFiles();
   {
-    // Suspend rather than the power button's action: the menu refresh would otherwise ask the
-    // system's power policy, which this Wine cannot read, and report that in a box.
+    // Suspend rather than the power button's action, whose policy this Wine cannot read: the
+    // power items then carry a name.
     auto settings = lyrane::CreateSettings();
     settings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
     lyrane::SaveSettings(*settings, nullptr);

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -233,6 +235,40 @@ TEST_F(JumpToFile, CancelAfterAResizeStoresTheSizeAndTheCommandDoesNothingWhileO
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(TheSettings->jtfWidth, 400 + 60);
   EXPECT_EQ(TheSettings->jtfHeight, 400 + 40);
+}
+
+// The dialog opens at its stored size, centred on the work area and wholly inside it, also when
+// that size was stored on a larger screen.
+TEST_F(JumpToFile, OpensCentredAndWhollyOnTheWorkArea) {
+  Fill(kTitles);
+  RECT area;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const struct {
+    std::uint16_t width, height;
+    bool fits;
+  } cases[] = {{400, 400, true}, {520, 600, true}, {3000, 2000, false}, {3000, 300, false}};
+  for (const auto& c : cases) {
+    TheSettings->jtfWidth = c.width;
+    TheSettings->jtfHeight = c.height;
+    RECT w = {};
+    RECT client = {};
+    ASSERT_TRUE(Run([&](HWND dialog) {
+      GetWindowRect(dialog, &w);
+      GetClientRect(dialog, &client);
+      uitest::PressKeys({VK_ESCAPE});
+    }));
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_GE(w.left, area.left) << what;
+    EXPECT_GE(w.top, area.top) << what;
+    EXPECT_LE(w.right, area.right) << what;
+    EXPECT_LE(w.bottom, area.bottom) << what;
+    if (c.fits) {
+      EXPECT_EQ(client.right, c.width) << what;
+      EXPECT_EQ(client.bottom, c.height) << what;
+    }
+    EXPECT_LE(std::abs((w.left - area.left) - (area.right - w.right)), 1) << what << ": centred across";
+    EXPECT_LE(std::abs((w.top - area.top) - (area.bottom - w.bottom)), 1) << what << ": centred down";
+  }
 }
 
 // Resting the pointer on a row shows its file's tags, also after the filter changed; a title of

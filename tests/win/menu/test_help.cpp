@@ -352,8 +352,7 @@ class PluginInWinamp : public ::testing::Test {
   static std::string PageBesideThePlugin(const char* file) {
     return ProgramFolder() + "Plugins\\Lyrane\\ENG\\Help\\" + file;
   }
-  // The boxes shown since `mark`. Under Wine opening the menu also reports that the power
-  // policies cannot be read (Tdm.UpdateMenu); the tests look only at what their own step shows.
+  // The boxes shown since `mark`: the tests look only at what their own step shows.
   std::vector<testhost::SeenBox> BoxesSince(size_t mark) {
     auto all = boxes.boxes();
     return std::vector<testhost::SeenBox>(all.begin() + static_cast<std::ptrdiff_t>(std::min(mark, all.size())), all.end());

@@ -1,7 +1,10 @@
 // The plug-in's submenu in Winamp's main menu, through gen_lyrane.dll in the stand-in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,9 +38,8 @@ void RemoveSettingsFiles() {
   for (const char* base : {"\\config.", "\\hotkeys."}) DeleteFileA((places.userFolder + base + places.suffix).c_str());
 }
 
-// Settings that suspend at the end of a countdown: with the default, the power button's action,
-// every menu refresh would ask the system's power policy, which this Wine cannot read, and report
-// that in a box.
+// Settings that suspend at the end of a countdown, so that the power items carry a name: the
+// default, the power button's action, asks the system's power policy, which this Wine cannot read.
 void StartWithSuspend(const std::string& language = "") {
   auto settings = lyrane::CreateSettings();
   settings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
@@ -163,6 +165,79 @@ TEST_F(PluginMenu, JumpToFileOpensThePluginsDialogWhileEnabled) {
   SendMessageA(sim.main(), WM_COMMAND, 40194, 0);
   EXPECT_EQ(CommandsSeen(40194), 1u);
   EXPECT_EQ(FindWindowA("LyraneForm", caption.c_str()), nullptr);
+}
+
+// The session ends while a dialog of the plug-in runs its modal loop: Winamp quits its plug-ins
+// from inside that loop. The dialog closes with the quit, and nothing shows or touches what the
+// quit freed.
+TEST_F(PluginMenu, TheSessionEndingWhileADialogIsOpenClosesTheDialog) {
+  const struct {
+    const char* caption;
+    std::function<void()> open;  // returns once the dialog has closed
+  } cases[] = {
+      {": Config dialog", [&] { sim.ConfigPlugin(0); }},
+      {": Jump to file", [&] { SendMessageA(sim.main(), WM_COMMAND, 40194, 0); }},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.caption);
+    if (i > 0) {
+      sim.QuitPlugins();
+      ASSERT_EQ(sim.LoadPlugins(), 1);
+    }
+    const std::string caption = Title() + c.caption;
+    std::atomic<int> step{0};  // 1 the dialog showed, 2 it closed with the quit, 3 it stayed open
+    std::thread user([&] {
+      HWND dialog = nullptr;
+      for (int n = 0; n < 500 && !dialog; ++n, Sleep(20))
+        if (HWND w = FindWindowA("LyraneForm", caption.c_str()); w && IsWindowVisible(w)) dialog = w;
+      if (!dialog) return;
+      step = 1;
+      PostMessageA(sim.main(), WM_ENDSESSION, TRUE, 0);
+      for (int n = 0; n < 150 && IsWindow(dialog) && IsWindowVisible(dialog); ++n) Sleep(20);
+      step = IsWindow(dialog) && IsWindowVisible(dialog) ? 3 : 2;
+      if (step == 3) PostMessageA(dialog, WM_CLOSE, 0, 0);  // ends the test, on freed settings
+    });
+    c.open();
+    user.join();
+    EXPECT_EQ(step, 2) << "1: never closed, 3: still open after the quit";
+    ASSERT_TRUE(sim.plugins.size() == 1 && sim.plugins[0].quit);
+    // Matching, off while the configuration dialog is open, is saved as it was before.
+    auto saved = lyrane::CreateSettings();
+    ASSERT_TRUE(lyrane::LoadSettings(saved));
+    EXPECT_TRUE(saved->Enabled.load());
+  }
+}
+
+// With the settings of a fresh installation the countdown does the power button's action, whose
+// policy this Wine cannot read: Winamp's menu still opens without a box, every time, and the
+// power items read without the action's name.
+TEST(PluginMenuDefaults, OpensWithoutABoxWhenThePowerPolicyCannotBeRead) {
+  RemoveSettingsFiles();
+  testhost::BoxWatcher boxes;
+  {
+    testhost::WinampSim sim;
+    ASSERT_EQ(sim.LoadPlugins(), 1);
+    sim.OpenMainMenu();
+    sim.OpenMainMenu();
+    HMENU power = nullptr;
+    for (int i = 0; i < GetMenuItemCount(sim.mainMenu()) && !power; ++i)
+      if (HMENU sub = GetSubMenu(sim.mainMenu(), i))
+        for (int j = 0; j < GetMenuItemCount(sub) && !power; ++j)
+          if (ItemText(sub, j) == "Power Control") power = GetSubMenu(sub, j);
+    ASSERT_NE(power, nullptr);
+    ASSERT_EQ(GetMenuItemCount(power), 2);
+    // Either named by the policy, where it can be read, or without a name.
+    for (int j = 0; j < 2; ++j) {
+      const std::string text = ItemText(power, j);
+      EXPECT_TRUE(text == "&On stop" || text == "&Timer" || text.find(" on stop") != std::string::npos ||
+                  text.find(" Timer") != std::string::npos)
+          << text;
+    }
+    sim.QuitPlugins();
+  }
+  RemoveSettingsFiles();
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
 TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {

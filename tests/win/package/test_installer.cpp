@@ -158,8 +158,15 @@ TEST_F(Installer, InstallsOverAnOlderPluginRecordsItsVersionAndUninstalls) {
   EXPECT_FALSE(fs::exists(winamp_ / "Plugins" / "Lyrane" / "Plug-ins"));
   EXPECT_TRUE(fs::exists(own));
   EXPECT_TRUE(fs::exists(winamp_ / "winamp.exe"));
-  EXPECT_FALSE(fs::exists(ini_));
   EXPECT_FALSE(UninstallEntryExists());
+  // install.ini stays, as the settings do: a later install still finds the version whose
+  // settings the user has, and the language chosen.
+  const std::string current = std::to_string(LYRANE_VERSION_MAJOR) + "." + std::to_string(LYRANE_VERSION_MINOR);
+  EXPECT_EQ(IniValue(ini_, "LastVersion"), current);
+  EXPECT_EQ(IniValue(ini_, "LangFile"), "Russian");
+  ASSERT_EQ(Setup(""), 0u);
+  EXPECT_EQ(IniValue(ini_, "LastVersion"), current);
+  EXPECT_EQ(IniValue(ini_, "LangFile"), "Russian");
 }
 
 TEST_F(Installer, WithoutAPluginToReplaceTheRecordedVersionStays) {

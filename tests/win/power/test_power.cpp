@@ -54,11 +54,13 @@ class Recorder : public PowerSystem {
   }
   bool SetSystemPowerState(bool suspend, bool force) override {
     NoteWindow();
+    InterlockedIncrement(&actions);
     calls.push_back(std::string("SetSystemPowerState ") + (suspend ? "1" : "0") + (force ? " 1" : " 0"));
     return actionOk;
   }
   bool ExitSession(UINT flags, DWORD reason) override {
     NoteWindow();
+    InterlockedIncrement(&actions);
     calls.push_back("ExitWindowsEx " + std::to_string(flags) + " " + std::to_string(reason));
     return actionOk;
   }
@@ -75,6 +77,7 @@ class Recorder : public PowerSystem {
   DWORD error = 0;
   std::vector<std::string> calls;
   std::string captionAtAction;  // of the active window when the action was performed
+  LONG actions = 0;  // counted for a driving thread, which must not read `calls`
 };
 
 const std::vector<std::string> kSuspended = {"EnableShutdownPrivilege", "SetSystemPowerState 1 0"};
@@ -246,17 +249,57 @@ TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
       EXPECT_EQ(seen[i].text, c.boxes[i].second) << c.what;
     }
   }
-  // The menu refresh reports a bad policy each time and keeps its captions; the menu still opens.
-  rec = Recorder();
-  rec.buttons.ac = {1, 0, 0};
+}
+
+// A power action that cannot be worked out never shows a box when the menu opens (that happens
+// on every opening): the items lose the action's name, and the timer prompt reports it instead.
+TEST_F(Power, AnUnknownActionIsReportedWhenTheTimerStartsNotWhenTheMenuOpens) {
   TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
-  const std::string before = dm->lmm["OnStop1"].Caption();
-  testhost::BoxWatcher boxes;
   dm->UpdateMenu();
+  EXPECT_EQ(dm->lmm["OnStop1"].Caption(), "Power Off on stop");
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string message;
+  } cases[] = {
+      {"an unreadable power policy", [&] { rec.readOk = false; }, "Can't get current power policies"},
+      {"an unsupported power-button action", [&] { rec.buttons.ac = {1, 0, 0}; },
+       "Unsupported power action. Action = 1, flags = 0, eventcode = 0)"},
+  };
+  for (Case& c : cases) {
+    rec = Recorder();
+    c.arrange();
+    testhost::BoxWatcher boxes;
+    dm->UpdateMenu();
+    dm->UpdateMenu();
+    uitest::Pump(300);
+    EXPECT_TRUE(boxes.boxes().empty()) << c.what << "\n" << boxes.Describe();
+    EXPECT_EQ(dm->lmm["OnStop1"].Caption(), "&On stop") << c.what;
+    EXPECT_EQ(dm->lmm["Sleep1"].Caption(), "&Timer") << c.what;
+
+    EXPECT_TRUE(Drive(Prompt,
+                      [](HWND) {
+                        uitest::PressKeys({'5'});
+                        uitest::PressKeys({VK_RETURN});
+                      },
+                      [] { dm->lmm["Sleep1"].Click(); }))
+        << c.what;
+    ASSERT_TRUE(WaitFor([&] { return boxes.boxes().size() >= 1; })) << c.what;
+    const auto seen = boxes.boxes();
+    ASSERT_EQ(seen.size(), 1u) << c.what << "\n" << boxes.Describe();
+    EXPECT_EQ(seen[0].caption, info().ProductTitle + ": Tdm.Sleep1Click") << c.what;
+    EXPECT_EQ(seen[0].text, c.message) << c.what;
+    EXPECT_FALSE(dm->sdTimer.Enabled()) << c.what << ": a timer that can only end in an error";
+    EXPECT_FALSE(dm->lmm["Sleep1"].Checked()) << c.what;
+  }
+  // A running timer keeps its minutes in the caption without the name.
+  rec = Recorder();
+  dm->sdTimer.tag = 4;
+  dm->sdTimer.SetEnabled(true);
+  rec.readOk = false;
   dm->UpdateMenu();
-  ASSERT_TRUE(WaitFor([&] { return boxes.boxes().size() == 2; }));
-  EXPECT_EQ(boxes.boxes()[1].caption, info().ProductTitle + ": Tdm.UpdateMenu");
-  EXPECT_EQ(dm->lmm["OnStop1"].Caption(), before);
+  EXPECT_EQ(dm->lmm["Sleep1"].Caption(), "&Timer (minutes left: 4)");
+  dm->sdTimer.SetEnabled(false);
 }
 
 TEST_F(Power, TheTimerPromptTakesOnlyAPositiveNumberOfMinutes) {
@@ -332,6 +375,78 @@ TEST_F(Power, ATimerStartedDuringTheCountdownKeepsItsMinutes) {
   EXPECT_TRUE(dm->sdTimer.Enabled());
   EXPECT_EQ(dm->sdTimer.tag, 7);
   EXPECT_TRUE(dm->lmm["Sleep1"].Checked());
+}
+
+// Visible countdown windows of this process. The caption is read without a message, so a
+// driving thread may count while this thread waits for it.
+int CountdownsOpen() {
+  struct Count {
+    std::wstring caption;
+    int n = 0;
+  } c{};
+  for (char ch : info().ProductTitle + ": Suspend") c.caption += static_cast<wchar_t>(static_cast<unsigned char>(ch));
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t text[256] = {};
+        InternalGetWindowText(w, text, 256);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && c->caption == text) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&c));
+  return c.n;
+}
+
+// A second trigger while a countdown is open (the stop watch ending within the sleep timer's
+// delay, say) adds no hidden countdown under it: cancelling the one the user sees cancels all.
+TEST_F(Power, ASecondRequestDuringACountdownOpensNoSecondOne) {
+  TheSettings->PowerActionDelay = 4;
+  std::atomic<bool> requested{false}, returned{false};
+  Timer second(200, true);
+  second.onTimer = [&](Timer& t) {
+    if (!Countdown()) return;
+    t.SetEnabled(false);
+    requested = true;
+    ShowShutdownWnd();
+    returned = true;
+  };
+  std::atomic<int> open{-1};
+  std::thread user([&] {
+    if (!WaitFor([&] { return static_cast<bool>(requested); }, 10000)) return;
+    Sleep(600);  // the second request has shown whatever it shows, and Wine has the new key state
+    open = CountdownsOpen();
+    uitest::PressKeys({VK_ESCAPE});  // to the countdown in front
+  });
+  ShowShutdownWnd();
+  user.join();
+  EXPECT_EQ(open, 1);
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(rec.calls.empty()) << "acted after the user cancelled the countdown in front";
+  EXPECT_EQ(CountdownsOpen(), 0);
+}
+
+// A modal window of ours over the countdown (the Timer command's prompt) holds it: it never acts
+// unseen, and counts on once the window has gone.
+TEST_F(Power, ACountdownUnderAPromptDoesNotAct) {
+  TheSettings->PowerActionDelay = 1;
+  Timer prompt(200, true);
+  prompt.onTimer = [](Timer& t) {
+    if (!Countdown()) return;
+    t.SetEnabled(false);
+    Command_Timer();
+  };
+  int actionsUnderPrompt = -1;
+  EXPECT_TRUE(Drive(Prompt,
+                    [&](HWND) {
+                      Sleep(2500);  // well past the delay
+                      actionsUnderPrompt = InterlockedCompareExchange(&rec.actions, 0, 0);
+                      uitest::PressKeys({VK_ESCAPE});
+                    },
+                    [] { ShowShutdownWnd(); }));
+  EXPECT_EQ(actionsUnderPrompt, 0) << "acted while the prompt covered it";
+  EXPECT_EQ(rec.calls, kSuspended) << "counted on after the prompt closed";
 }
 
 TEST_F(Power, TheStopWatchActsWhenThePlaylistEndsByItselfOnly) {

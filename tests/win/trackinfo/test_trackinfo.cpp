@@ -414,6 +414,51 @@ TEST_F(TrackInfoBar, TheTooltipShowsTheTagsOfTheCurrentFileUnlessAltIsRequired) 
   }
 }
 
+// The tooltip's text is built once per entry and reused while it plays: moving the pointer does
+// not read the file again (a file that cannot be read now, as on a sleeping disk, changes
+// nothing), and the next entry gets its own text.
+TEST_F(TrackInfoBar, TheTooltipReadsTheFileOncePerEntry) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string file = std::string(temp) + "lyrane-once.mp3";
+  ASSERT_TRUE(CopyFileA(MediaFile("both.mp3").c_str(), file.c_str(), FALSE));
+  auto hint = [] { return FindWindowA("LyraneHint", nullptr); };
+  auto tipAfterMoves = [&](int x) {
+    for (int i = 0; i < 4; ++i) {
+      uitest::MouseAt({x + 7 * i, 306 + i % 2}, MOUSEEVENTF_MOVE);
+      uitest::Pump(100);
+    }
+    uitest::Pump(1200);  // past the hint pause, should a new text wait to show
+    return hint() && IsWindowVisible(hint()) ? uitest::TextOf(hint()) : std::string();
+  };
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.X = 300;
+    s.tiOptions.Y = 300;
+  });
+  ASSERT_NE(bar, nullptr);
+  sim.playlist.clear();
+  sim.AddFile(file);
+  sim.AddFile(MediaFile("stereo44.ogg"));
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  const std::string tags = tipAfterMoves(330);
+  EXPECT_EQ(tags.rfind("File name: lyrane-once.mp3\r\nTitle: V2 Title", 0), 0u) << tags;
+
+  HANDLE locked = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(tipAfterMoves(360), tags) << "read the file again while the same entry plays";
+  CloseHandle(locked);
+
+  Play(winamp::WINAMP_BUTTON5);  // the next entry
+  ASSERT_TRUE(uitest::PumpUntil([&] { return sim.pos == 1; }, 2000));
+  const std::string next = tipAfterMoves(330);
+  EXPECT_EQ(next.rfind("File name: stereo44.ogg\r\n", 0), 0u) << next;
+  sim.QuitPlugins();
+  uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
+  DeleteFileA(file.c_str());
+}
+
 TEST_F(TrackInfoBar, BadLookSettingsNeverKeepTheBarFromShowing) {
   testhost::BoxWatcher boxes;
   sim.AddFile("C:\\Music\\one.mp3");

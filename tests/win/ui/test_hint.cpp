@@ -120,4 +120,25 @@ TEST_F(HintTest, EmptyTextAndCancelHideAndForget) {
   EXPECT_FALSE(hint.Showing());
 }
 
+// The hint's font goes with the last hint window: a plug-in unloaded and loaded again leaves no
+// font behind, and a hint made afterwards draws with a font of its own again.
+TEST(HintFont, GoesWithTheLastHintWindow) {
+  SetHintPause(100);
+  ASSERT_TRUE(PlacePointer(300, 200));
+  const RECT area{200, 100, 500, 400};
+  HFONT fonts[2] = {};
+  for (HFONT& font : fonts) {
+    {
+      HintWindow hint;
+      hint.ActivateHint(area, "a hint");
+      ASSERT_TRUE(uitest::PumpUntil([&] { return hint.Showing(); }, 3000));
+      font = reinterpret_cast<HFONT>(SendMessageA(hint.hwnd(), WM_GETFONT, 0, 0));
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+    }
+    EXPECT_EQ(GetObjectType(font), 0u) << "the font outlived every hint window";
+  }
+  SetHintPause(500);
+}
+
 }  // namespace
