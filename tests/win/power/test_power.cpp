@@ -377,25 +377,27 @@ TEST_F(Power, ATimerStartedDuringTheCountdownKeepsItsMinutes) {
   EXPECT_TRUE(dm->lmm["Sleep1"].Checked());
 }
 
+struct CountdownCount {
+  std::wstring caption;
+  int n = 0;
+};
+
+BOOL CALLBACK CountCountdown(HWND w, LPARAM lp) {
+  auto* c = reinterpret_cast<CountdownCount*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  wchar_t text[256] = {};
+  InternalGetWindowText(w, text, 256);
+  if (pid == GetCurrentProcessId() && IsWindowVisible(w) && c->caption == text) ++c->n;
+  return TRUE;
+}
+
 // Visible countdown windows of this process. The caption is read without a message, so a
 // driving thread may count while this thread waits for it.
 int CountdownsOpen() {
-  struct Count {
-    std::wstring caption;
-    int n = 0;
-  } c{};
+  CountdownCount c;
   for (char ch : info().ProductTitle + ": Suspend") c.caption += static_cast<wchar_t>(static_cast<unsigned char>(ch));
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Count*>(lp);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        wchar_t text[256] = {};
-        InternalGetWindowText(w, text, 256);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && c->caption == text) ++c->n;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&c));
+  EnumWindows(CountCountdown, reinterpret_cast<LPARAM>(&c));
   return c.n;
 }
 
