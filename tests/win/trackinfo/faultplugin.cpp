@@ -19,7 +19,8 @@ using lyrane::IPluginVtbl;
 using lyrane::ITagReader;
 using lyrane::ITagReaderVtbl;
 
-volatile int* gNowhere = nullptr;
+// The pointer itself is volatile: a null the compiler can see turns the write into a trap.
+int* volatile gNowhere = nullptr;
 
 // Fails here when LYRANE_PLUGIN_FAULT names `routine`.
 void MaybeFail(const char* routine) {
