@@ -53,7 +53,7 @@ TEST_F(Guards, WinampsMenusStillOpenWhenThePluginMenuFails) {
   for (const char* point : {"UpdateMenu", "InsertPluginMenu"}) {
     SCOPED_TRACE(point);
     DeleteFileA(kLog);
-    // The menu refresh may report that this Wine cannot read the power policy; that box is closed.
+    // Should a box appear, the watcher closes it rather than let it hold the test.
     testhost::BoxWatcher boxes;
     testhost::WinampSim sim;
     ASSERT_EQ(sim.LoadPlugins(), 1);
