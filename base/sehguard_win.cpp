@@ -11,6 +11,8 @@ extern "C" {
 int lyrane_seh_call(void (*fn)(void*), void* arg, DWORD* code);
 }
 
+#if defined(__x86_64__)
+
 namespace {
 
 // GCC's own C++ throw on x86_64 is a structured exception too; ours never reach the guard (the
@@ -18,8 +20,6 @@ namespace {
 constexpr DWORD kGccThrow = 0x20474343;
 
 }  // namespace
-
-#if defined(__x86_64__)
 
 // int lyrane_seh_call(fn, arg, code): no frame register, so the establisher frame is rsp after
 // the prologue; `code` is kept in its home slot, 64 bytes above.

@@ -82,10 +82,10 @@ void StartHookLibrary() {
 
 void StopHookLibrary() {
   if (setHooks) {
-    // Every top-level window processes a message, so the system can drop the hooks it placed in
-    // other processes. A hung window must not hold Winamp's shut-down, hence the time-out.
-    // On the thread that installed them. A checker that does not answer is ended by StopChecker,
-    // and its hooks end with it.
+    // Removed on the thread that installed them; a checker that does not answer is ended by
+    // StopChecker, and its hooks end with it. Then every top-level window processes a message,
+    // so the system can drop the hooks it placed in other processes. A hung window must not hold
+    // Winamp's shut-down, hence the time-out.
     if (SetHooksOnChecker(setHooks, FALSE))
       SendMessageTimeoutA(HWND_BROADCAST, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, nullptr);
     if (block) block->CommandWindow = 0;

@@ -15,8 +15,8 @@ SharedBlock* TheSharedBlock();  // null while unmapped
 // Start-up: load Plugins\lyranehk.dll from Winamp's folder, fill the shared block and call
 // SetHooks(TRUE) on the checker thread. A missing library, export or mapping is silent.
 void StartHookLibrary();
-// Shut-down: SetHooks(FALSE) on the checker thread, the broadcast that lets the system drop the hooks elsewhere,
-// CommandWindow := 0, and the mapping closed.
+// Shut-down: SetHooks(FALSE) on the checker thread, the broadcast that lets the system drop the
+// hooks elsewhere, CommandWindow := 0, and the mapping closed.
 void StopHookLibrary();
 
 }  // namespace lyrane

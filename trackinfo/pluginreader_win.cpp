@@ -6,11 +6,7 @@ PluginTagReader::PluginTagReader(ITagReader* reader) : reader_(reader) {
   if (reader_) CallPlugin([&] { reader_->vtbl->AddRef(reader_); });
 }
 
-PluginTagReader::~PluginTagReader() {
-  // A reader that faulted may fault again on its way out; that costs it its reference, not Winamp.
-  ITagReader* reader = reader_;
-  CallForeign([&] { ReleasePluginRef(reader); });
-}
+PluginTagReader::~PluginTagReader() { ReleaseGuarded(reader_); }
 
 template <class F>
 void PluginTagReader::Call(F&& call) {

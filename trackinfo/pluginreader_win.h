@@ -22,6 +22,14 @@ void CallPlugin(F&& call) {
   if (!CallForeign(call)) throw PluginFault();
 }
 
+// ReleasePluginRef under the guard: a fault there costs the plug-in its object, not Winamp.
+template <class I>
+void ReleaseGuarded(I*& ref) {
+  I* held = ref;
+  ref = nullptr;
+  if (held) CallForeign([&] { held->vtbl->Release(held); });
+}
+
 class PluginTagReader : public TagReader {
  public:
   // Holds a reference of its own to `reader` for as long as it lives.

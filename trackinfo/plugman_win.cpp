@@ -13,14 +13,6 @@ void UnloadLibrary(HMODULE module) {
   CallForeign([&] { FreeLibrary(module); });
 }
 
-// Releases a reference under the guard; a plug-in that faults there keeps its object.
-template <class I>
-void ReleaseGuarded(I*& ref) {
-  I* held = ref;
-  ref = nullptr;
-  if (held) CallForeign([&] { held->vtbl->Release(held); });
-}
-
 }  // namespace
 
 PluginManager::~PluginManager() {
@@ -87,10 +79,10 @@ void PluginManager::LoadPlugins(const std::string& folder) {
       try {
         // Our own reference goes first, so LoadPlugin never sees one of an earlier library.
         ReleaseGuarded(plugin);
-        // A null plug-in is the refusal. A library that faults gives nothing either; what it
-        // left in `plugin` is not trusted.
+        // A null plug-in is the refusal: an error thrown across the library's boundary could
+        // not be caught reliably. A library that faults gives nothing either; what it left in
+        // `plugin` is not trusted.
         if (!CallForeign([&] { load(&plugin); })) plugin = nullptr;
-        // An error thrown across the library's boundary could not be caught reliably.
         accepted = AddPlugin(plugin);
       } catch (...) {
         accepted = false;

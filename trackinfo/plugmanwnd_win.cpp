@@ -140,10 +140,10 @@ void PlugManWnd::Fill(const PluginManager& manager) {
       readers.SetCell(row, 2, TextOf(p, p->vtbl->GetVendor));
       readers.SetCell(row, 3, TextOf(p, p->vtbl->GetEMail));
     } catch (...) {
-      CallForeign([&] { ReleasePluginRef(r); });
+      ReleaseGuarded(r);
       throw;
     }
-    CallForeign([&] { ReleasePluginRef(r); });
+    ReleaseGuarded(r);
   }
   AutoSizeColumns(readers);
   readers.EndUpdate();
