@@ -5,6 +5,25 @@
 
 namespace lyrane {
 
+std::string SystemMessage(DWORD code) {
+  char* buf = nullptr;
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
+  std::string text = n && buf ? std::string(buf, n) : "Error " + std::to_string(code);
+  if (buf) LocalFree(buf);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+Win32Error::Win32Error(const std::string& what, DWORD code)
+    : std::runtime_error(what + ". " + SystemMessage(code)), code_(code) {}
+
+void ThrowWin32Error(const std::string& what, DWORD code) { throw Win32Error(what, code); }
+
+void ThrowLastError(const std::string& what) { ThrowWin32Error(what, GetLastError()); }
+
 std::string ErrorCaption(const std::string& place) { return info().ProductTitle + ": " + place; }
 
 void ReportError(const std::string& text, const std::string& place, HWND owner) {
