@@ -15,7 +15,9 @@ using Translator = std::function<std::string(const std::string& context, const s
 // Returns the text to show for `text` within `context`; without a translator, `text` itself.
 std::string Tr(const std::string& context, const std::string& text);
 
-// Puts `translator` in front of every later lookup; an empty function removes it.
+// Puts `translator` in front of every later lookup; an empty function removes it. The one slot
+// stays process-wide: Tr is called from every layer, the window layer's controls included, none
+// of which is handed the language; the translation manager of the plug-in's menu fills it.
 void SetTranslator(Translator translator);
 
 // True when the only conversion in `format` is one "%d" ("%%" is a percent sign). A translated

@@ -11,7 +11,6 @@
 #include "power/powercontrol_win.h"
 #include "settings/config.h"
 #include "settings/config_win.h"
-#include "jumptofile/jumptofilewnd_win.h"
 #include "trackinfo/trackinfowin_win.h"
 #include "ui/app_win.h"
 #include "ui/hint_win.h"
@@ -28,8 +27,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool Playable(const std::string& fileName) {
-  return InPlugins && FindInPlugin(*InPlugins, Lower(FileExtNoDot(fileName)));
+bool Playable(const std::string& fileName, const InPluginList& inPlugins) {
+  return FindInPlugin(inPlugins, Lower(FileExtNoDot(fileName))) != nullptr;
 }
 
 void ToggleEqualiserSwitch(int position) {
@@ -106,7 +105,8 @@ namespace {
 // A junction or symbolic link may lead back to a folder above it, so links are not entered.
 // The depth bound stops a loop that shows no link (a share that contains itself); 64 levels
 // is far beyond any music collection and keeps the recursion's stack use small.
-void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std::string>& files) {
+void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std::string>& files,
+                          const InPluginList& inPlugins) {
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA(JoinPath(folder, "*.*").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return;
@@ -114,8 +114,8 @@ void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std:
     std::string name = fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       const bool enter = name != "." && name != ".." && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-      if (enter && depth < kHotFolderDepth) CollectFolderFilesAt(JoinPath(folder, name), depth + 1, files);
-    } else if (Playable(name)) {
+      if (enter && depth < kHotFolderDepth) CollectFolderFilesAt(JoinPath(folder, name), depth + 1, files, inPlugins);
+    } else if (Playable(name, inPlugins)) {
       files.push_back(JoinPath(folder, name));
     }
   } while (FindNextFileA(h, &fd));
@@ -124,16 +124,16 @@ void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std:
 
 }  // namespace
 
-void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files) {
+void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files, const InPluginList& inPlugins) {
   if (folder.empty()) return;
-  CollectFolderFilesAt(folder, 0, files);
+  CollectFolderFilesAt(folder, 0, files, inPlugins);
 }
 
-void Command_HotFolder(const std::string& folder) {
+void Command_HotFolder(const std::string& folder, const InPluginList* inPlugins) {
   if (folder.empty()) return;
   try {
     std::vector<std::string> files;
-    CollectFolderFiles(folder, files);
+    if (inPlugins) CollectFolderFiles(folder, files, *inPlugins);
     const std::string m3u = JoinPath(WinampDir, "winamp.m3u");
     DWORD attrs = GetFileAttributesA(m3u.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY))
@@ -166,22 +166,22 @@ void Command_OnStop() {
                            : Tr("Strings", "The Power Contol On Stop is turned off"));
 }
 
-void Command_TrackInfo() {
-  if (!frmTrackInfo) return;
-  if (frmTrackInfo->Visible())
-    frmTrackInfo->Close();
+void Command_TrackInfo(TrackInfoWnd* trackInfo) {
+  if (!trackInfo) return;
+  if (trackInfo->Visible())
+    trackInfo->Close();
   else
-    frmTrackInfo->ShowNoActivate();
+    trackInfo->ShowNoActivate();
 }
 
-void Command_FileInfo() {
+void Command_FileInfo(const InPluginList* inPlugins) {
   std::string file = GetPlaylistFile(GetListPos());
-  if (file.empty() || !InPlugins) return;
-  if (const InPlugin* p = FindInPlugin(*InPlugins, Lower(FileExtNoDot(file))))
+  if (file.empty() || !inPlugins) return;
+  if (const InPlugin* p = FindInPlugin(*inPlugins, Lower(FileExtNoDot(file))))
     ShowInfoBox(*p, file, GetForegroundWindow());
 }
 
-void RunCommand(int command, const std::string& props) {
+void RunCommand(int command, const std::string& props, const CommandTargets& targets) {
   if (command < 0 || command >= kCommandCount) return;
   const auto c = static_cast<WinampCommand>(command);
   if (IsEqualiserBandUp(c)) return Command_EQBandUp(EqualiserPosition(c));
@@ -203,16 +203,18 @@ void RunCommand(int command, const std::string& props) {
     case WinampCommand::wacEQ_Auto: return Command_EQAuto();
     case WinampCommand::wacHotPlaylist: return Command_HotPlaylist(props);
     case WinampCommand::wacHotskin: return Command_HotSkin(props);
-    case WinampCommand::wacJumpToFile: return ShowJumpToFileWnd();
+    case WinampCommand::wacJumpToFile:
+      if (targets.jumpToFile) targets.jumpToFile();
+      return;
     case WinampCommand::wacShuffle: return Command_Shuffle();
     case WinampCommand::wacRepeat: return Command_Repeat();
     case WinampCommand::wacPlayPause: return Command_PlayPause();
     case WinampCommand::wacShowHide: return Command_ShowHide();
     case WinampCommand::wacTimer: return Command_Timer();
     case WinampCommand::wacOnStop: return Command_OnStop();
-    case WinampCommand::wacTrackInfo: return Command_TrackInfo();
-    case WinampCommand::wacFileInfo: return Command_FileInfo();
-    case WinampCommand::wacHotFolder: return Command_HotFolder(props);
+    case WinampCommand::wacTrackInfo: return Command_TrackInfo(targets.trackInfo);
+    case WinampCommand::wacFileInfo: return Command_FileInfo(targets.inPlugins);
+    case WinampCommand::wacHotFolder: return Command_HotFolder(props, targets.inPlugins);
     default: return;
   }
 }

@@ -2,17 +2,29 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "player/in_plugin_win.h"
 #include "settings/commtypes.h"
 
 namespace lyrane {
 
+class TrackInfoWnd;
+
+// What some commands act on besides Winamp; the plug-in's start-up hands them over. A null or
+// empty one leaves its commands doing nothing.
+struct CommandTargets {
+  const InPluginList* inPlugins = nullptr;  // the file types Hot Folder and File Info know
+  TrackInfoWnd* trackInfo = nullptr;        // Track Info shows and hides it
+  std::function<void()> jumpToFile;         // Jump To File opens it
+};
+
 // Runs the procedure of a command value; 48 or more does nothing.
-void RunCommand(int command, const std::string& props);
-inline void RunCommand(WinampCommand command, const std::string& props) {
-  RunCommand(static_cast<int>(command), props);
+void RunCommand(int command, const std::string& props, const CommandTargets& targets);
+inline void RunCommand(WinampCommand command, const std::string& props, const CommandTargets& targets) {
+  RunCommand(static_cast<int>(command), props, targets);
 }
 
 // Brings a window to the front; false when it is no window or already in front.
@@ -23,7 +35,7 @@ constexpr int kHotFolderDepth = 64;
 // Depth first, in the order the file system enumerates: every file under `folder` whose
 // lower-cased extension an input plug-in plays. Folder links (junctions, symbolic links) are not
 // entered, nor folders more than kHotFolderDepth levels down.
-void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files);
+void CollectFolderFiles(const std::string& folder, std::vector<std::string>& files, const InPluginList& inPlugins);
 
 void Command_Prev();
 void Command_Play();
@@ -47,10 +59,10 @@ void Command_ShowHide();
 void Command_Close();
 void Command_HotPlaylist(const std::string& path);
 void Command_HotSkin(const std::string& path);
-void Command_HotFolder(const std::string& folder);
+void Command_HotFolder(const std::string& folder, const InPluginList* inPlugins);
 void Command_Timer();
 void Command_OnStop();
-void Command_TrackInfo();
-void Command_FileInfo();
+void Command_TrackInfo(TrackInfoWnd* trackInfo);
+void Command_FileInfo(const InPluginList* inPlugins);
 
 }  // namespace lyrane

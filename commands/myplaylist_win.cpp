@@ -42,15 +42,13 @@ bool ProcessHasArguments() {
   return argc > 1;
 }
 
-void CaptureFromPlayer(HWND winamp) {
-  if (!TheSettings) return;
+void CaptureFromPlayer(Settings& settings, HWND winamp) {
   WindowQueries player(winamp);
-  TheSettings->myPlaylistOptions.CaptureFromPlayer(player);
+  settings.myPlaylistOptions.CaptureFromPlayer(player);
 }
 
-void LoadPlaylist() {
-  if (!TheSettings) return;
-  const MyPlaylistOptions& o = TheSettings->myPlaylistOptions;
+void LoadPlaylist(const Settings& settings) {
+  const MyPlaylistOptions& o = settings.myPlaylistOptions;
   if (ProcessHasArguments() || !o.Enabled) return;
   const std::string backup = PlaylistBackupPath();
   if (FileExists(backup)) Command_HotPlaylist(backup);
@@ -64,9 +62,9 @@ void LoadPlaylist() {
   }
 }
 
-void SavePlaylist() {
+void SavePlaylist(const Settings& settings) {
   try {
-    if (!TheSettings || !TheSettings->myPlaylistOptions.Enabled) return;
+    if (!settings.myPlaylistOptions.Enabled) return;
     const std::string backup = PlaylistBackupPath();
     const std::string temp = backup + ".tmp";
     const std::string source = JoinPath(WinampDir, "winamp.m3u");

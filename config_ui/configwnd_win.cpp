@@ -136,13 +136,9 @@ class OkSteps {
 
 }  // namespace
 
-ConfigHooks& TheConfigHooks() {
-  static ConfigHooks hooks;
-  return hooks;
-}
-
-ConfigWnd::ConfigWnd(Settings& settings)
+ConfigWnd::ConfigWnd(Settings& settings, ConfigLinks links)
     : settings_(settings),
+      links_(std::move(links)),
       form_(FormDecl{kContext, "Config dialog", 526, 402, BorderStyle::Dialog, FormPosition::DesktopCenter, true},
             Controls(), Actions()) {
   working_.Assign(settings_.Hotkeys);
@@ -166,7 +162,7 @@ void ConfigWnd::Build() {
   for (int i = 0; i < working_.Count(); ++i) AppendRow(working_[i]);
   lv.EndUpdate();
 
-  const PowerCapabilities caps = ReadPowerCapabilities();
+  const PowerCapabilities caps = links_.powerCapabilities ? links_.powerCapabilities() : PowerCapabilities{};
   form_["rbSuspend"].SetEnabled(caps.CanSuspend);
   form_["rbHibernate"].SetEnabled(caps.CanHibernate);
   form_["rbPowerOff"].SetEnabled(caps.CanShutdown);
@@ -233,7 +229,7 @@ void ConfigWnd::Build() {
                                                       });
   form_["butOk"].onClick = [this](Control&) { Apply(); };
   form_["butPlugins"].onClick = [this](Control&) {
-    if (TheConfigHooks().showPlugins) TheConfigHooks().showPlugins(form_.hwnd());
+    if (links_.showPlugins) links_.showPlugins(form_.hwnd());
   };
 }
 
@@ -380,7 +376,7 @@ void ConfigWnd::Apply() {
     settings_.tiOptions.SmartBlending = form_.Get<CheckBox>("cbtiSmartBlending").Checked();
     settings_.tiOptions.AutoPopup = form_.Get<CheckBox>("cbtiAutoPopup").Checked();
     settings_.UseAltKey = form_.Get<CheckBox>("cbUseAltKey").Checked();
-    if (TheConfigHooks().setTrackInfoAutoPopup) TheConfigHooks().setTrackInfoAutoPopup(settings_.tiOptions.AutoPopup);
+    if (links_.setTrackInfoAutoPopup) links_.setTrackInfoAutoPopup(settings_.tiOptions.AutoPopup);
   });
   step([&] {
     // Text that is no number reads as 0 and keeps the setting.
@@ -391,7 +387,7 @@ void ConfigWnd::Apply() {
   });
   step([&] {
     settings_.tiOptions.AlphaBlend = static_cast<std::uint8_t>(form_.Get<TrackBar>("tbBlend").Position());
-    if (TheConfigHooks().setTrackInfoOpacity) TheConfigHooks().setTrackInfoOpacity(settings_.tiOptions.AlphaBlend);
+    if (links_.setTrackInfoOpacity) links_.setTrackInfoOpacity(settings_.tiOptions.AlphaBlend);
   });
   step([&] {
     settings_.CfgWndCol1Width = list().ColumnWidth(0);
@@ -400,36 +396,39 @@ void ConfigWnd::Apply() {
   });
 }
 
-void ShowConfigWnd() {
+void ShowConfigWnd(Settings& settings, const ConfigLinks& links) {
   try {
     if (current) {
       // One dialog at a time: the open one comes to the front instead.
       SetForegroundWindow(current->form().hwnd());
       return;
     }
-    Settings* settings = TheSettings.get();
-    if (!settings) throw std::runtime_error("The settings are not loaded");
-    const bool wasEnabled = settings->Enabled.exchange(false);
-    // Matching comes back on however the dialog ends, unless the settings went with a quit
-    // that arrived while it was open.
+    const bool wasEnabled = settings.Enabled.exchange(false);
+    // Matching comes back on however the dialog ends, once. A quit while the dialog is open
+    // destroys its window before the settings are saved and freed: matching is put back then, so
+    // what is saved has it as it was, and nothing here touches the settings afterwards.
     struct Restore {
-      Settings* settings;
+      Settings& settings;
       bool enabled;
-      void Now() const {
-        if (TheSettings.get() == settings) settings->Enabled = enabled;
+      bool done = false;
+      void Now() {
+        if (!done) settings.Enabled = enabled;
+        done = true;
       }
       ~Restore() { Now(); }
     } restore{settings, wasEnabled};
-    ConfigWnd wnd(*settings);
-    // A quit while the dialog is open destroys its window before the settings are saved: what is
-    // saved has matching as it was, not switched off for the dialog.
-    wnd.form().onDestroy = [&restore](Form&) { restore.Now(); };
+    ConfigWnd wnd(settings, links);
+    bool open = true;
+    wnd.form().onDestroy = [&restore, &open](Form&) {
+      restore.Now();
+      open = false;
+    };
     current = &wnd;  // until it is destroyed
     const ModalResult result = wnd.form().ShowModal();
+    const bool destroyedWhileOpen = !open;
     // The checker's snapshot must hold the new list before it matches again: it answers with an
     // index into the list, and the command of that index is run.
-    if (result == mrOk && TheSettings.get() == settings && TheConfigHooks().publishBindings)
-      TheConfigHooks().publishBindings(settings->Hotkeys);
+    if (result == mrOk && !destroyedWhileOpen && links.publishBindings) links.publishBindings(settings.Hotkeys);
   } catch (...) {
     ReportCurrentException("ShowConfigWnd");
   }

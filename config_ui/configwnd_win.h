@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "power/capabilities.h"
 #include "settings/config.h"
 #include "settings/hotkeyinfo.h"
 #include "ui/form_win.h"
@@ -15,8 +16,9 @@ namespace lyrane {
 class HotkeyEdit;
 
 // What the dialog asks of the parts above it (the matching thread) or beside it (the track
-// information window, its plug-in manager). An empty function is skipped.
-struct ConfigHooks {
+// information window, its plug-in manager, the power system), handed in by whoever opens it. An
+// empty function is skipped.
+struct ConfigLinks {
   // The bindings changed: the matcher takes them before matching comes back on.
   std::function<void(const HotkeysInfo&)> publishBindings;
   // The track information window's automatic pop-up and its opacity (55-255), set at once on "&Ok".
@@ -24,13 +26,14 @@ struct ConfigHooks {
   std::function<void(int alpha)> setTrackInfoOpacity;
   // The "Plug-ins" button: the track information plug-ins dialog, owned by the configuration dialog.
   std::function<void(HWND owner)> showPlugins;
+  // Which power actions the machine allows, read as the dialog opens; empty: every one.
+  std::function<PowerCapabilities()> powerCapabilities;
 };
-ConfigHooks& TheConfigHooks();
 
 class ConfigWnd {
  public:
   // Builds the dialog (not shown) over `settings`: the list holds a copy of its bindings.
-  explicit ConfigWnd(Settings& settings);
+  explicit ConfigWnd(Settings& settings, ConfigLinks links = {});
   ~ConfigWnd();
   ConfigWnd(const ConfigWnd&) = delete;
   ConfigWnd& operator=(const ConfigWnd&) = delete;
@@ -65,6 +68,7 @@ class ConfigWnd {
   void UsePreset(size_t index);
 
   Settings& settings_;
+  ConfigLinks links_;
   HotkeysInfo working_;
   HotkeyInfo scratch_;
   Form form_;
@@ -73,7 +77,8 @@ class ConfigWnd {
 
 // Shows the dialog modally, one at a time, with the settings' Enabled held false while it is
 // open; after "&Ok" the new bindings are published before matching resumes. Errors are reported
-// in a box, never thrown.
-void ShowConfigWnd();
+// in a box, never thrown. A dialog whose window is destroyed while open (the plug-in quits) does
+// not touch `settings` again.
+void ShowConfigWnd(Settings& settings, const ConfigLinks& links);
 
 }  // namespace lyrane

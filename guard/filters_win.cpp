@@ -25,10 +25,7 @@ SIZE WindowSize(HWND wnd) {
 int X(LPARAM lParam) { return LOWORD(lParam); }
 int Y(LPARAM lParam) { return HIWORD(lParam); }
 
-const WinampGuard* ActiveGuard() {
-  const Settings* s = TheSettings.get();
-  return s && s->winampGuard.Enabled ? &s->winampGuard : nullptr;
-}
+const WinampGuard* ActiveGuard(const WinampGuard& guard) { return guard.Enabled ? &guard : nullptr; }
 
 bool MainPressSwallowed(const WinampGuardOptions& o, UINT msg, int r) {
   const bool dontMove = Has(o.MainWindow, mwgsDontMove), dontResize = Has(o.MainWindow, mwgsDontResize);
@@ -48,9 +45,9 @@ bool PlaylistPressSwallowed(const WinampGuardOptions& o, int r) {
 
 }  // namespace
 
-bool MainWndFilter(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool MainWndFilter(const WinampGuard& guard, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
-  const WinampGuard* g = ActiveGuard();
+  const WinampGuard* g = ActiveGuard(guard);
   if (!g) return false;
   const WinampGuardOptions& o = g->Options;
   switch (msg) {
@@ -77,9 +74,10 @@ bool MainWndFilter(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
   return false;
 }
 
-bool PlaylistWndFilter(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool PlaylistWndFilter(const WinampGuard& guard, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                       LRESULT& result) {
   result = 0;
-  const WinampGuard* g = ActiveGuard();
+  const WinampGuard* g = ActiveGuard(guard);
   if (!g) return false;
   const WinampGuardOptions& o = g->Options;
   switch (msg) {

@@ -29,9 +29,9 @@ bool ReadStoredDigest(const WinampGuardOptions& o, Md5Digest& digest) {
 bool IsEmpty(const Md5Digest& d) { return SameDigest(d, EmptyPasswordDigest()); }
 
 template <class F>
-void Guarded(const char* place, F&& action) {
+void Guarded(WinampGuard& guard, const char* place, F&& action) {
   try {
-    if (TheSettings) action(TheSettings->winampGuard);
+    action(guard);
   } catch (const std::exception& e) {
     ReportException(e, place);
   }
@@ -39,8 +39,8 @@ void Guarded(const char* place, F&& action) {
 
 }  // namespace
 
-void Enable2Click(MenuItem& enable2, MenuItem& setpassword1) {
-  Guarded("Tdm.Enable2Click", [&](WinampGuard& g) {
+void Enable2Click(WinampGuard& guard, MenuItem& enable2, MenuItem& setpassword1) {
+  Guarded(guard, "Tdm.Enable2Click", [&](WinampGuard& g) {
     Md5Digest stored{};
     if (!ReadStoredDigest(g.Options, stored)) return;
     if (g.Enabled && !IsEmpty(stored) && !CheckPassword(CryptoApiDigest(), stored)) return;
@@ -50,8 +50,8 @@ void Enable2Click(MenuItem& enable2, MenuItem& setpassword1) {
   });
 }
 
-void Setpassword1Click() {
-  Guarded("Tdm.Setpassword1Click", [](WinampGuard& g) {
+void Setpassword1Click(WinampGuard& guard) {
+  Guarded(guard, "Tdm.Setpassword1Click", [](WinampGuard& g) {
     Md5Digest d{};
     if (!ReadStoredDigest(g.Options, d)) return;
     ChangePassword(CryptoApiDigest(), d);
@@ -59,8 +59,8 @@ void Setpassword1Click() {
   });
 }
 
-void Configure2Click() {
-  Guarded("Tdm.Configure2Click", [](WinampGuard& g) {
+void Configure2Click(WinampGuard& guard) {
+  Guarded(guard, "Tdm.Configure2Click", [](WinampGuard& g) {
     Md5Digest stored{};
     if (!ReadStoredDigest(g.Options, stored)) return;
     if (!IsEmpty(stored) && !CheckPassword(CryptoApiDigest(), stored)) return;

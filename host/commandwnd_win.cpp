@@ -2,10 +2,10 @@
 
 #include "api/sharedblock.h"
 #include "base/exclog_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "commands/cmdutil.h"
-#include "commands/commands_win.h"
-#include "host/globals_win.h"
+#include "settings/config.h"
 
 namespace lyrane {
 
@@ -15,28 +15,37 @@ void ShowLyraneWinBox(const char* text) { MessageBoxA(nullptr, text, kCommandWnd
 
 }  // namespace
 
-LRESULT CALLBACK CommandWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK CommandWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
-    const Settings* settings = TheSettings.get();
-    if (!settings || !settings->Enabled) return DefWindowProcA(wnd, msg, wParam, lParam);
-    if (msg == kRunBinding) {
-      const auto index = static_cast<LONG_PTR>(wParam);
-      if (index < 0 || index >= settings->Hotkeys.Count()) return -1;
-      const HotkeyInfo& binding = settings->Hotkeys[static_cast<int>(index)];
-      RunCommand(binding.Command(), binding.GetProps());
-      return 0;
+    if (msg == WM_NCCREATE) {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
     }
-    static const UINT shellHook = RegisterWindowMessageA("SHELLHOOK");
-    if (msg == shellHook && settings->mkbSupport && wParam == HSHELL_APPCOMMAND) {
-      // The command sits in the low byte of the high word; device and key bits are not looked at.
-      const int command = AppCommandToCommand(HIWORD(lParam) & 0xFF);
-      if (command >= 0) {
-        RunCommand(command, std::string());
-        return 1;
-      }
-    }
-    return DefWindowProcA(wnd, msg, wParam, lParam);
+    auto* self = reinterpret_cast<CommandWindow*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    return self ? self->Handle(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
   });
+}
+
+LRESULT CommandWindow::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const Settings* settings = settings_;
+  if (!settings || !run_ || !settings->Enabled) return DefWindowProcA(wnd, msg, wParam, lParam);
+  if (msg == kRunBinding) {
+    const auto index = static_cast<LONG_PTR>(wParam);
+    if (index < 0 || index >= settings->Hotkeys.Count()) return -1;
+    const HotkeyInfo& binding = settings->Hotkeys[static_cast<int>(index)];
+    run_(static_cast<int>(binding.Command()), binding.GetProps());
+    return 0;
+  }
+  static const UINT shellHook = RegisterWindowMessageA("SHELLHOOK");
+  if (msg == shellHook && settings->mkbSupport && wParam == HSHELL_APPCOMMAND) {
+    // The command sits in the low byte of the high word; device and key bits are not looked at.
+    const int command = AppCommandToCommand(HIWORD(lParam) & 0xFF);
+    if (command >= 0) {
+      run_(command, std::string());
+      return 1;
+    }
+  }
+  return DefWindowProcA(wnd, msg, wParam, lParam);
 }
 
 bool RegisterHiddenWindowClass(const char* name, WNDPROC proc) {
@@ -51,34 +60,37 @@ bool RegisterHiddenWindowClass(const char* name, WNDPROC proc) {
   return RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-bool CreateCommandWnd() {
+CommandWindow::CommandWindow(HWND owner) {
   HINSTANCE instance = ThisModule();
-  if (!RegisterHiddenWindowClass(kCommandWndClass, CommandWndProc)) {
+  if (!RegisterHiddenWindowClass(kCommandWndClass, WndProc)) {
     ShowLyraneWinBox("Cannot register the window class");
     ShowLyraneWinBox("Cannot create the Lyrane window");
-    return false;
+    throw StartRefused{};
   }
-  CommandWnd = CreateWindowExA(0, kCommandWndClass, kCommandWndClass, 0, 0, 0, 0, 0, WinampWnd, nullptr,
-                               instance, nullptr);
-  if (!CommandWnd) {
+  wnd_ = CreateWindowExA(0, kCommandWndClass, kCommandWndClass, 0, 0, 0, 0, 0, owner, nullptr, instance, this);
+  if (!wnd_) {
     ShowLyraneWinBox("Cannot create the Lyrane window");
-    return false;
+    UnregisterClassA(kCommandWndClass, instance);
+    throw StartRefused{};
   }
-  return true;
 }
 
-void DestroyCommandWnd() {
-  if (CommandWnd) DestroyWindow(CommandWnd);
-  CommandWnd = nullptr;
+CommandWindow::~CommandWindow() {
+  if (wnd_) DestroyWindow(wnd_);
+  wnd_ = nullptr;
   UnregisterClassA(kCommandWndClass, ThisModule());
 }
 
-void RegisterShellHook() {
-  HMODULE user32 = LoadLibraryA("USER32.DLL");
+void CommandWindow::Attach(const Settings& settings, Runner run) {
+  settings_ = &settings;
+  run_ = std::move(run);
+}
+
+void CommandWindow::RegisterShellHook() {
+  UniqueModule user32(LoadLibraryA("USER32.DLL"));
   if (!user32) return;
   using Fn = BOOL(WINAPI*)(HWND);
-  if (auto fn = reinterpret_cast<Fn>(GetProcAddress(user32, "RegisterShellHookWindow"))) fn(CommandWnd);
-  FreeLibrary(user32);
+  if (auto fn = reinterpret_cast<Fn>(GetProcAddress(user32.get(), "RegisterShellHookWindow"))) fn(wnd_);
 }
 
 }  // namespace lyrane

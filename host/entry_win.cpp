@@ -3,6 +3,7 @@
 
 #include "base/errors_win.h"
 #include "base/info_win.h"
+#include "host/commandwnd_win.h"
 #include "host/globals_win.h"
 #include "host/plugin_win.h"
 

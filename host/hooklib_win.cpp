@@ -6,28 +6,24 @@
 #include <string>
 
 #include "base/exclog_win.h"
-#include "base/info.h"
-#include "host/checker_win.h"
-#include "host/globals_win.h"
+#include "base/handles_win.h"
 
 namespace lyrane {
 
 namespace {
 
-HANDLE mapping = nullptr;
-SharedBlock* block = nullptr;
-HMODULE hookLibrary = nullptr;
-SetHooksFn setHooks = nullptr;
+UniqueKernelHandle mapping;
+UniqueView view;
+SharedBlock* block = nullptr;  // the view, typed
 
 // A security descriptor that gives the current user, and nobody else, access to the block.
 PSECURITY_DESCRIPTOR CurrentUserOnly() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  const UniqueKernelHandle tokenOwner(token);
   BYTE buf[256];
   DWORD len = 0;
-  BOOL ok = GetTokenInformation(token, TokenUser, buf, sizeof buf, &len);
-  CloseHandle(token);
-  if (!ok) return nullptr;
+  if (!GetTokenInformation(token, TokenUser, buf, sizeof buf, &len)) return nullptr;
   char* sid = nullptr;
   if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buf)->User.Sid, &sid)) return nullptr;
   std::string sddl = std::string("D:P(A;;GA;;;") + sid + ")";
@@ -42,15 +38,15 @@ PSECURITY_DESCRIPTOR CurrentUserOnly() {
 bool MapSharedBlock() {
   PSECURITY_DESCRIPTOR sd = CurrentUserOnly();
   SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
-  mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, sd ? &sa : nullptr, PAGE_READWRITE, 0, sizeof(SharedBlock),
-                               kSharedBlockName);
+  mapping.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, sd ? &sa : nullptr, PAGE_READWRITE, 0, sizeof(SharedBlock),
+                                   kSharedBlockName));
   bool created = mapping && GetLastError() != ERROR_ALREADY_EXISTS;
   if (sd) LocalFree(sd);
   if (!mapping) return false;
-  block = static_cast<SharedBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
+  view.reset(MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
+  block = static_cast<SharedBlock*>(view.get());
   if (!block) {
-    CloseHandle(mapping);
-    mapping = nullptr;
+    mapping.reset();
     return false;
   }
   if (created) std::memset(block, 0, sizeof(SharedBlock));
@@ -58,43 +54,40 @@ bool MapSharedBlock() {
 }
 
 void UnmapSharedBlock() {
-  if (block) UnmapViewOfFile(block);
-  if (mapping) CloseHandle(mapping);
   block = nullptr;
-  mapping = nullptr;
+  view.reset();
+  mapping.reset();
 }
 
 SharedBlock* TheSharedBlock() { return block; }
 
-void StartHookLibrary() {
-  hookLibrary = LoadLibraryA(JoinPath(WinampDir, "Plugins\\lyranehk.dll").c_str());
-  if (!hookLibrary) return;  // no global shortcuts; everything else works
-  AddFaultLogModule(hookLibrary);
+HookLibrary::HookLibrary(const std::string& path, HWND commandWnd, Checker& checker) : checker_(checker) {
+  // The library itself stays loaded, as Winamp's plug-ins expect of it; nothing of it runs once
+  // the checker thread has ended. So its handle is not kept.
+  HMODULE library = LoadLibraryA(path.c_str());
+  if (!library) return;  // no global shortcuts; everything else works
+  AddFaultLogModule(library);
   if (MapSharedBlock()) {
-    block->CommandWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CommandWnd));
-    block->CheckerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CheckerWnd));
+    block->CommandWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(commandWnd));
+    block->CheckerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(checker_.window()));
     std::memset(block->KeyState, 0, sizeof block->KeyState);
   }
-  setHooks = reinterpret_cast<SetHooksFn>(GetProcAddress(hookLibrary, "SetHooks"));
+  setHooks_ = reinterpret_cast<SetHooksFn>(GetProcAddress(library, "SetHooks"));
   // The hooks live on the checker thread, never on Winamp's: see checker_win.h.
-  if (setHooks) SetHooksOnChecker(setHooks, TRUE);
+  if (setHooks_) checker_.SetHooksOnChecker(setHooks_, TRUE);
 }
 
-void StopHookLibrary() {
-  if (setHooks) {
+HookLibrary::~HookLibrary() {
+  if (setHooks_) {
     // Removed on the thread that installed them; a checker that does not answer is ended by
-    // StopChecker, and its hooks end with it. Then every top-level window processes a message,
+    // Checker::Stop, and its hooks end with it. Then every top-level window processes a message,
     // so the system can drop the hooks it placed in other processes. A hung window must not hold
     // Winamp's shut-down, hence the time-out.
-    if (SetHooksOnChecker(setHooks, FALSE))
+    if (checker_.SetHooksOnChecker(setHooks_, FALSE))
       SendMessageTimeoutA(HWND_BROADCAST, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, nullptr);
     if (block) block->CommandWindow = 0;
   }
   UnmapSharedBlock();
-  setHooks = nullptr;
-  // The library itself stays loaded, as Winamp's plug-ins expect of it; nothing of it runs once
-  // the checker thread has ended.
-  hookLibrary = nullptr;
 }
 
 }  // namespace lyrane

@@ -2,7 +2,10 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "api/sharedblock.h"
+#include "host/checker_win.h"
 
 namespace lyrane {
 
@@ -10,13 +13,25 @@ namespace lyrane {
 // all of it. False when either step fails.
 bool MapSharedBlock();
 void UnmapSharedBlock();
-SharedBlock* TheSharedBlock();  // null while unmapped
+// The block stays process-wide: the checker thread reads it for every match request, and the
+// key-hook library maps the same block by name in every process it hooks. Null while unmapped.
+SharedBlock* TheSharedBlock();
 
-// Start-up: load Plugins\lyranehk.dll from Winamp's folder, fill the shared block and call
-// SetHooks(TRUE) on the checker thread. A missing library, export or mapping is silent.
-void StartHookLibrary();
-// Shut-down: SetHooks(FALSE) on the checker thread, the broadcast that lets the system drop the
-// hooks elsewhere, CommandWindow := 0, and the mapping closed.
-void StopHookLibrary();
+class HookLibrary {
+ public:
+  // Start-up: load `path` (Winamp's Plugins\lyranehk.dll), fill the shared block with the two
+  // windows and call SetHooks(TRUE) on `checker`'s thread. A missing library, export or mapping
+  // is silent. The checker must outlive this object.
+  HookLibrary(const std::string& path, HWND commandWnd, Checker& checker);
+  // Shut-down: SetHooks(FALSE) on the checker thread, the broadcast that lets the system drop
+  // the hooks elsewhere, CommandWindow := 0, and the mapping closed.
+  ~HookLibrary();
+  HookLibrary(const HookLibrary&) = delete;
+  HookLibrary& operator=(const HookLibrary&) = delete;
+
+ private:
+  Checker& checker_;
+  SetHooksFn setHooks_ = nullptr;
+};
 
 }  // namespace lyrane

@@ -5,29 +5,18 @@
 #include "base/faultpoint.h"
 #include "base/info_win.h"
 #include "commands/commands_win.h"
-#include "commands/myplaylist_win.h"
-#include "host/globals_win.h"
 #include "menu/lyranemenu_win.h"
 #include "player/winampapi_win.h"
+#include "settings/config.h"
 
 namespace lyrane {
 
-WindowFilter MainWndFilter = nullptr;
-WindowFilter PlaylistWndFilter = nullptr;
-void (*JumpToFileHook)() = nullptr;
-void (*SkinRefreshedHook)() = nullptr;
-void (*SkinSetHook)() = nullptr;
-
 namespace {
 
-WNDPROC OldWinampWndProc = nullptr;
-WNDPROC OldPlaylistWndProc = nullptr;
-bool MenuInserted = false;
+// Each subclassed window carries its Subclass: the procedures are plain callbacks.
+constexpr const char* kSubclassProp = "Lyrane.Subclass";
 
-LRESULT PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) { return CallWindowProcA(OldWinampWndProc, w, m, wp, lp); }
-LRESULT PassOnPlaylist(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return CallWindowProcA(OldPlaylistWndProc, w, m, wp, lp);
-}
+Subclass* Of(HWND wnd) { return static_cast<Subclass*>(GetPropA(wnd, kSubclassProp)); }
 
 // Identifier of a menu's item at a position; false when there is none.
 bool ItemId(HMENU menu, int position, UINT& id) {
@@ -37,22 +26,6 @@ bool ItemId(HMENU menu, int position, UINT& id) {
   if (!GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &mi)) return false;
   id = mi.wID;
   return true;
-}
-
-// Puts the plug-in menu into Winamp's main menu, directly before the item that precedes Exit.
-// A main menu without Exit gets it at the end.
-void InsertPluginMenu(HMENU menu) {
-  const int count = GetMenuItemCount(menu);
-  int position = count;
-  for (int i = 0; i < count; ++i) {
-    UINT id = 0;
-    if (ItemId(menu, i, id) && id == winamp::WINAMP_FILE_QUIT) {
-      position = i - 1;
-      break;
-    }
-  }
-  dm->lmm.InsertInto(menu, static_cast<UINT>(position < 0 ? 0 : position), info().ProductTitle);
-  MenuInserted = true;
 }
 
 // Runs the plug-in's own part of a message's handling. An exception from it goes to the log
@@ -70,114 +43,151 @@ bool OurPart(F&& part) noexcept {
 }
 
 // Messages the plug-in consumes by filter: the window guard's, once it is in.
-bool Filtered(WindowFilter filter, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool Filtered(const SubclassLinks::WindowFilter& filter, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam,
+              LRESULT& result) {
   bool consumed = false;
   if (filter) OurPart([&] { consumed = filter(wnd, msg, wParam, lParam, result); });
   return consumed;
 }
 
-LRESULT MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const auto id = LOWORD(wParam);
-  // An item of the plug-in menu is ours alone, even when its click fails.
-  bool ours = false;
-  if (dm && !OurPart([&] { ours = dm->ExecuteMenuCommand(id); })) ours = true;
-  if (ours) return 0;
-  // The plug-in's jump-to-file dialog replaces Winamp's; should it fail, Winamp's own opens.
-  if (id == winamp::WINAMP_JUMPFILE && TheSettings && TheSettings->Enabled.load() && JumpToFileHook &&
-      OurPart([] { JumpToFileHook(); })) {
-    OurPart([] { LastPlayingState = PlayState(); });
-    return 0;
-  }
-  LRESULT result = PassOnMain(wnd, msg, wParam, lParam);
-  if (id == winamp::WINAMP_REFRESHSKIN && SkinRefreshedHook) OurPart([] { SkinRefreshedHook(); });
-  OurPart([] { LastPlayingState = PlayState(); });
-  return result;
-}
-
-LRESULT MainMenuPopup(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  HMENU menu = reinterpret_cast<HMENU>(wParam);
-  if (!dm) return PassOnMain(wnd, msg, wParam, lParam);
-  OurPart([] {
-    LYRANE_FAULT_POINT("UpdateMenu");
-    dm->UpdateMenu();
-  });
-  UINT id = 0;
-  if (ItemId(menu, 0, id) && id == winamp::WINAMP_HELP_ABOUT && !MenuInserted)
-    OurPart([menu] {
-      LYRANE_FAULT_POINT("InsertPluginMenu");
-      InsertPluginMenu(menu);
-    });
-  if (ItemId(menu, 0, id) && dm->lmm.FindById(static_cast<uint16_t>(id))) return 0;  // our own submenu
-  return PassOnMain(wnd, msg, wParam, lParam);
+void Call(const std::function<void()>& f) {
+  if (f) OurPart([&] { f(); });
 }
 
 }  // namespace
 
+Subclass::Subclass(HWND winamp, HWND playlist, const Settings& settings, DataModule& menu, SubclassLinks links)
+    : winamp_(winamp), playlist_(playlist), settings_(settings), menu_(menu), links_(std::move(links)) {
+  SetPropA(winamp_, kSubclassProp, this);
+  oldWinamp_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(winamp_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WinampWndProc)));
+  if (playlist_) {
+    SetPropA(playlist_, kSubclassProp, this);
+    oldPlaylist_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(playlist_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaylistWndProc)));
+  }
+}
+
+Subclass::~Subclass() {
+  if (oldWinamp_) SetWindowLongPtrA(winamp_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWinamp_));
+  if (oldPlaylist_ && playlist_) SetWindowLongPtrA(playlist_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldPlaylist_));
+  RemovePropA(winamp_, kSubclassProp);
+  if (playlist_) RemovePropA(playlist_, kSubclassProp);
+  // The plug-in menu leaves Winamp's menu with the library; a new start inserts it again.
+}
+
+LRESULT Subclass::PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) const {
+  return CallWindowProcA(oldWinamp_, w, m, wp, lp);
+}
+
+// Puts the plug-in menu into Winamp's main menu, directly before the item that precedes Exit.
+// A main menu without Exit gets it at the end.
+void Subclass::InsertPluginMenu(HMENU menu) {
+  const int count = GetMenuItemCount(menu);
+  int position = count;
+  for (int i = 0; i < count; ++i) {
+    UINT id = 0;
+    if (ItemId(menu, i, id) && id == winamp::WINAMP_FILE_QUIT) {
+      position = i - 1;
+      break;
+    }
+  }
+  menu_.lmm.InsertInto(menu, static_cast<UINT>(position < 0 ? 0 : position), info().ProductTitle);
+  menuInserted_ = true;
+}
+
+LRESULT Subclass::MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto id = LOWORD(wParam);
+  // An item of the plug-in menu is ours alone, even when its click fails.
+  bool ours = false;
+  if (!OurPart([&] { ours = menu_.ExecuteMenuCommand(id); })) ours = true;
+  if (ours) return 0;
+  // The plug-in's jump-to-file dialog replaces Winamp's; should it fail, Winamp's own opens.
+  if (id == winamp::WINAMP_JUMPFILE && settings_.Enabled.load() && links_.jumpToFile &&
+      OurPart([this] { links_.jumpToFile(); })) {
+    OurPart([] { LastPlayingState = PlayState(); });
+    return 0;
+  }
+  LRESULT result = PassOnMain(wnd, msg, wParam, lParam);
+  if (id == winamp::WINAMP_REFRESHSKIN) Call(links_.skinRefreshed);
+  OurPart([] { LastPlayingState = PlayState(); });
+  return result;
+}
+
+LRESULT Subclass::MainMenuPopup(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HMENU menu = reinterpret_cast<HMENU>(wParam);
+  OurPart([this] {
+    LYRANE_FAULT_POINT("UpdateMenu");
+    menu_.UpdateMenu();
+  });
+  UINT id = 0;
+  if (ItemId(menu, 0, id) && id == winamp::WINAMP_HELP_ABOUT && !menuInserted_)
+    OurPart([this, menu] {
+      LYRANE_FAULT_POINT("InsertPluginMenu");
+      InsertPluginMenu(menu);
+    });
+  if (ItemId(menu, 0, id) && menu_.lmm.FindById(static_cast<uint16_t>(id))) return 0;  // our own submenu
+  return PassOnMain(wnd, msg, wParam, lParam);
+}
+
+LRESULT Subclass::Main(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT filtered = 0;
+  if (Filtered(links_.mainFilter, wnd, msg, wParam, lParam, filtered)) return filtered;
+  switch (msg) {
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+      OurPart([this] {
+        LYRANE_FAULT_POINT("CaptureFromPlayer");
+        if (links_.captureFromPlayer) links_.captureFromPlayer();
+      });
+      return PassOnMain(wnd, msg, wParam, lParam);
+    case WM_KEYDOWN:
+      OurPart([&] {
+        if (wnd == winamp_ && wParam == VK_SPACE) Command_PlayPause();
+        if (wParam == VK_ESCAPE) Command_Hide();
+      });
+      return PassOnMain(wnd, msg, wParam, lParam);
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+      return MainCommand(wnd, msg, wParam, lParam);
+    case WM_INITMENUPOPUP:
+      return MainMenuPopup(wnd, msg, wParam, lParam);
+    case WM_USER: {
+      LRESULT r = PassOnMain(wnd, msg, wParam, lParam);
+      if (lParam == winamp::IPC_SETSKIN) Call(links_.skinSet);
+      return r;
+    }
+    default:
+      return PassOnMain(wnd, msg, wParam, lParam);
+  }
+}
+
+LRESULT Subclass::Playlist(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT filtered = 0;
+  if (Filtered(links_.playlistFilter, wnd, msg, wParam, lParam, filtered)) return filtered;
+  if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) OurPart([] { Command_Hide(); });
+  if (msg == WM_COMMAND || msg == WM_SYSCOMMAND) {
+    if (MenuItem* item = menu_.lmSort.FindById(LOWORD(wParam))) {
+      if (item->onClick || item->action()) OurPart([item] { item->Click(); });
+      return 0;
+    }
+  }
+  return CallWindowProcA(oldPlaylist_, wnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
-    LRESULT filtered = 0;
-    if (Filtered(MainWndFilter, wnd, msg, wParam, lParam, filtered)) return filtered;
-    switch (msg) {
-      case WM_CLOSE:
-      case WM_QUERYENDSESSION:
-      case WM_ENDSESSION:
-        OurPart([] {
-          LYRANE_FAULT_POINT("CaptureFromPlayer");
-          CaptureFromPlayer(WinampWnd);
-        });
-        return PassOnMain(wnd, msg, wParam, lParam);
-      case WM_KEYDOWN:
-        OurPart([&] {
-          if (wnd == WinampWnd && wParam == VK_SPACE) Command_PlayPause();
-          if (wParam == VK_ESCAPE) Command_Hide();
-        });
-        return PassOnMain(wnd, msg, wParam, lParam);
-      case WM_COMMAND:
-      case WM_SYSCOMMAND:
-        return MainCommand(wnd, msg, wParam, lParam);
-      case WM_INITMENUPOPUP:
-        return MainMenuPopup(wnd, msg, wParam, lParam);
-      case WM_USER: {
-        LRESULT r = PassOnMain(wnd, msg, wParam, lParam);
-        if (lParam == winamp::IPC_SETSKIN && SkinSetHook) OurPart([] { SkinSetHook(); });
-        return r;
-      }
-      default:
-        return PassOnMain(wnd, msg, wParam, lParam);
-    }
+    Subclass* s = Of(wnd);
+    return s ? s->Main(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
   });
 }
 
 LRESULT CALLBACK PlaylistWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
-    LRESULT filtered = 0;
-    if (Filtered(PlaylistWndFilter, wnd, msg, wParam, lParam, filtered)) return filtered;
-    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) OurPart([] { Command_Hide(); });
-    if ((msg == WM_COMMAND || msg == WM_SYSCOMMAND) && dm) {
-      if (MenuItem* item = dm->lmSort.FindById(LOWORD(wParam))) {
-        if (item->onClick || item->action()) OurPart([item] { item->Click(); });
-        return 0;
-      }
-    }
-    return PassOnPlaylist(wnd, msg, wParam, lParam);
+    Subclass* s = Of(wnd);
+    return s ? s->Playlist(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
   });
-}
-
-void SubclassWinamp() {
-  OldWinampWndProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(WinampWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WinampWndProc)));
-  if (PlaylistWnd)
-    OldPlaylistWndProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(PlaylistWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaylistWndProc)));
-}
-
-void UnsubclassWinamp() {
-  if (OldWinampWndProc) SetWindowLongPtrA(WinampWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWinampWndProc));
-  if (OldPlaylistWndProc && PlaylistWnd)
-    SetWindowLongPtrA(PlaylistWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldPlaylistWndProc));
-  OldWinampWndProc = OldPlaylistWndProc = nullptr;
-  // The plug-in menu leaves Winamp's menu with the library; a new start inserts it again.
-  MenuInserted = false;
 }
 
 }  // namespace lyrane

@@ -2,32 +2,66 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+
 #include "player/playstatus.h"
 #include "power/powercontrol_win.h"
 
 namespace lyrane {
 
-// Start-up: saves Winamp's procedures and installs ours (the playlist editor only when there is
-// one). Shut-down: puts Winamp's procedures back.
-void SubclassWinamp();
-void UnsubclassWinamp();
+class DataModule;
+class Settings;
+
+// What the procedures hand on to the subsystems; an empty function is skipped.
+struct SubclassLinks {
+  // The window guard sees every message first (true: consumed, with `result` as the answer).
+  using WindowFilter = std::function<bool(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+  WindowFilter mainFilter;
+  WindowFilter playlistFilter;
+  // Winamp's jump-to-file command opens the plug-in's dialog instead (while enabled).
+  std::function<void()> jumpToFile;
+  // The track-information window reloads the skin after Winamp's refresh-skin command, and is
+  // told after a skin is set by request.
+  std::function<void()> skinRefreshed;
+  std::function<void()> skinSet;
+  // Winamp is closing or the session ends: My Playlist records the player's state.
+  std::function<void()> captureFromPlayer;
+};
+
+// While it lives, the plug-in's procedures stand in front of Winamp's (the playlist editor's
+// only when there is one); its destruction puts Winamp's procedures back. The menu and settings
+// must outlive it.
+class Subclass {
+ public:
+  Subclass(HWND winamp, HWND playlist, const Settings& settings, DataModule& menu, SubclassLinks links);
+  ~Subclass();
+  Subclass(const Subclass&) = delete;
+  Subclass& operator=(const Subclass&) = delete;
+
+ private:
+  friend LRESULT CALLBACK WinampWndProc(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK PlaylistWndProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Main(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Playlist(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT MainMenuPopup(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void InsertPluginMenu(HMENU menu);
+  LRESULT PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) const;
+
+  HWND winamp_;
+  HWND playlist_;
+  const Settings& settings_;
+  DataModule& menu_;
+  SubclassLinks links_;
+  WNDPROC oldWinamp_ = nullptr;
+  WNDPROC oldPlaylist_ = nullptr;
+  bool menuInserted_ = false;
+};
 
 LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PlaylistWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // After every command that reaches Winamp the subclass writes the power control's
 // LastPlayingState (power/powercontrol_win.h), so a stop by command never starts the stop watch.
-
-// Points where other subsystems join in, each left empty until its subsystem is built:
-// the window guard sees every message first (true: consumed, with `result` as the answer);
-using WindowFilter = bool (*)(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
-extern WindowFilter MainWndFilter;
-extern WindowFilter PlaylistWndFilter;
-// Winamp's jump-to-file command opens the plug-in's dialog instead (while enabled);
-extern void (*JumpToFileHook)();
-// the track-information window reloads the skin after Winamp's refresh-skin command, and is
-// told after a skin is set by request.
-extern void (*SkinRefreshedHook)();
-extern void (*SkinSetHook)();
 
 }  // namespace lyrane

@@ -83,8 +83,9 @@ class JumpToFileWnd::Mirror : public FilteredListMirror {
   int depth_ = 0;
 };
 
-JumpToFileWnd::JumpToFileWnd(Settings& settings)
+JumpToFileWnd::JumpToFileWnd(Settings& settings, TagReaderSource tagReaders)
     : settings_(settings),
+      tagReaders_(std::move(tagReaders)),
       form_(WindowDecl(), Controls()),
       mirror_(std::make_unique<Mirror>()),
       list_(mirror_.get(), cp_) {
@@ -233,7 +234,7 @@ void JumpToFileWnd::ListMouseMove(unsigned shiftState, int x, int y) {
   if (row != lastHoveredRow_) {
     if (id >= 0 && static_cast<size_t>(id) < tagHints_.size() && tagHints_[static_cast<size_t>(id)].empty()) {
       std::vector<TagReader*> readers;
-      if (ThePluginManager) readers = ThePluginManager->TagReaders();
+      if (tagReaders_) readers = tagReaders_();
       tagHints_[static_cast<size_t>(id)] = BuildTagText(GetPlaylistFile(id), readers, cp_);
     }
     lastHoveredRow_ = row;
@@ -249,15 +250,15 @@ void JumpToFileWnd::ListMouseMove(unsigned shiftState, int x, int y) {
 
 bool JumpToFileWndOpen() { return g_open; }
 
-void ShowJumpToFileWnd() {
-  if (g_open || !TheSettings) return;
+void ShowJumpToFileWnd(Settings& settings, const TagReaderSource& tagReaders) {
+  if (g_open) return;
   // Set before the dialog is made and cleared on every way out, a throw included.
   g_open = true;
   struct Reset {
     ~Reset() { g_open = false; }
   } reset;
   try {
-    JumpToFileWnd wnd(*TheSettings);
+    JumpToFileWnd wnd(settings, tagReaders);
     wnd.ShowModal();
   } catch (...) {
     ReportCurrentException("ShowJumpToFileWnd");

@@ -11,6 +11,7 @@
 #include "base/codepage_win.h"
 #include "jumptofile/filteredlist.h"
 #include "settings/config.h"
+#include "trackinfo/plugman_win.h"
 #include "ui/form_win.h"
 #include "ui/hint_win.h"
 
@@ -20,7 +21,7 @@ class JumpToFileWnd {
  public:
   // Builds the dialog over a snapshot of the playlist with Winamp's current entry selected. The
   // client size comes from `settings` and goes back there when the dialog closes.
-  explicit JumpToFileWnd(Settings& settings);
+  explicit JumpToFileWnd(Settings& settings, TagReaderSource tagReaders = {});
   ~JumpToFileWnd();
   JumpToFileWnd(const JumpToFileWnd&) = delete;
   JumpToFileWnd& operator=(const JumpToFileWnd&) = delete;
@@ -38,6 +39,7 @@ class JumpToFileWnd {
   void ListMouseMove(unsigned shiftState, int x, int y);
 
   Settings& settings_;
+  TagReaderSource tagReaders_;
   Form form_;
   OwnerDataListBox* listBox_ = nullptr;
   AnsiCodePage cp_;
@@ -52,7 +54,7 @@ class JumpToFileWnd {
 // Opens the dialog modally when none is open (the Jump To File command, and Winamp's own
 // jump-to-file command while the plug-in is enabled). Errors are reported under
 // "ShowJumpToFileWnd" and nothing is shown.
-void ShowJumpToFileWnd();
+void ShowJumpToFileWnd(Settings& settings, const TagReaderSource& tagReaders);
 bool JumpToFileWndOpen();
 
 }  // namespace lyrane

@@ -6,7 +6,6 @@
 #include "base/errors_win.h"
 #include "base/info.h"
 #include "base/tr.h"
-#include "config_ui/configwnd_win.h"
 #include "guard/guardmenu_win.h"
 #include "menu/aboutwnd_win.h"
 #include "player/winampapi_win.h"
@@ -18,8 +17,6 @@
 #include "ui/help_win.h"
 
 namespace lyrane {
-
-std::unique_ptr<DataModule> dm;
 
 namespace {
 
@@ -55,8 +52,10 @@ std::vector<std::string> Texts(const std::array<std::string, N>& a) {
 
 std::string LanguagesFolder() { return JoinPath(WinampDir, "Plugins\\Lyrane\\Languages\\"); }
 
-DataModule::DataModule()
-    : lmm("Tdm", kLmm, sizeof kLmm / sizeof kLmm[0]),
+DataModule::DataModule(Settings& settings, std::function<void()> configure)
+    : settings_(settings),
+      configure_(std::move(configure)),
+      lmm("Tdm", kLmm, sizeof kLmm / sizeof kLmm[0]),
       sdTimer(60000, false),
       sdOnStop(1000, false),
       scCommandNames("scCommandNames", Texts(BuiltInCommandTexts().names)),
@@ -74,12 +73,11 @@ DataModule::DataModule()
   lmm["OnStop1"].onClick = [](MenuItem&) { OnStop1Click(); };
   sdTimer.onTimer = [](Timer&) { sdTimerTimer(); };
   sdOnStop.onTimer = [](Timer&) { sdOnStopTimer(); };
-  lmm["Enable2"].onClick = [this](MenuItem& s) { Enable2Click(s, lmm["Setpassword1"]); };
-  lmm["Setpassword1"].onClick = [](MenuItem&) { Setpassword1Click(); };
-  lmm["Configure2"].onClick = [](MenuItem&) { Configure2Click(); };
-  const Settings* s = TheSettings.get();
-  lmm["Enable1"].SetChecked(s && s->Enabled.load());
-  const bool guardOn = s && s->winampGuard.Enabled;
+  lmm["Enable2"].onClick = [this](MenuItem& s) { Enable2Click(settings_.winampGuard, s, lmm["Setpassword1"]); };
+  lmm["Setpassword1"].onClick = [this](MenuItem&) { Setpassword1Click(settings_.winampGuard); };
+  lmm["Configure2"].onClick = [this](MenuItem&) { Configure2Click(settings_.winampGuard); };
+  lmm["Enable1"].SetChecked(settings_.Enabled.load());
+  const bool guardOn = settings_.winampGuard.Enabled;
   lmm["Enable2"].SetChecked(guardOn);
   lmm["Setpassword1"].SetEnabled(!guardOn);  // the password is set only while the guard is off
   SetUpLanguages();
@@ -102,7 +100,7 @@ void DataModule::SetUpLanguages() {
   PolyglotManager.onChange = [this] { LanguageChanged(); };
   // A setting that names no language on offer, or a file that cannot be used, leaves the
   // built-in texts; the setting keeps its value until the user picks a language.
-  if (TheSettings) PolyglotManager.SetCurrentLang(TheSettings->Language);
+  PolyglotManager.SetCurrentLang(settings_.Language);
 }
 
 void DataModule::LanguageChanged() {
@@ -127,11 +125,11 @@ bool DataModule::ExecuteMenuCommand(uint16_t id) {
 void DataModule::UpdateMenu() {
   try {
     // Until the power control supplies the power button's action, the declared captions stay.
-    const Settings* s = TheSettings.get();
-    if (s && (s->PowerAction != LyranePowerAction::lpaPowerButtonAction || s->GetPowerInfo())) {
+    const Settings& s = settings_;
+    if (s.PowerAction != LyranePowerAction::lpaPowerButtonAction || s.GetPowerInfo()) {
       std::string name;
       try {
-        name = PowerActionName(s->EffectivePowerAction());
+        name = PowerActionName(s.EffectivePowerAction());
       } catch (const EPower&) {
         // A policy that cannot be read is reported when the action starts, not on every opening
         // of Winamp's menu: the items then go without the action's name.
@@ -152,16 +150,15 @@ void DataModule::UpdateMenu() {
 }
 
 void DataModule::Enable1Click(MenuItem& sender) {
-  if (!TheSettings) return;
   // Only the main thread writes the flag, so reading it and storing the opposite loses nothing.
-  const bool on = !TheSettings->Enabled.load();
-  TheSettings->Enabled.store(on);
+  const bool on = !settings_.Enabled.load();
+  settings_.Enabled.store(on);
   sender.SetChecked(on);
 }
 
 void DataModule::Configure1Click(MenuItem&) {
   try {
-    ShowConfigWnd();
+    if (configure_) configure_();
   } catch (const std::exception& e) {
     ReportException(e, "Tdm.Configure1Click");
   }
@@ -189,7 +186,7 @@ void DataModule::LanguageItemClick(MenuItem& sender) {
     ReportError(TrFormat("Strings", "The language file \"%s\" cannot be used: %s",
                          {name + ".lng", Tr("Strings", PolyglotManager.LastError())}),
                 "Tdm.LanguageItemClick", WinampWnd);
-  if (TheSettings) TheSettings->Language = PolyglotManager.CurrentLang();
+  settings_.Language = PolyglotManager.CurrentLang();
 }
 
 }  // namespace lyrane

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "menu/translations_win.h"
@@ -14,9 +15,17 @@
 
 namespace lyrane {
 
+class Settings;
+
 class DataModule {
+  Settings& settings_;
+  std::function<void()> configure_;
+
  public:
-  DataModule();  // the module's creation: check marks, enabling, the language submenu
+  // The module's creation: check marks, enabling, the language submenu, over `settings`, which
+  // must outlive it. `configure` is what "&Configure..." opens (the configuration dialog, handed
+  // over by start-up).
+  explicit DataModule(Settings& settings, std::function<void()> configure = {});
   ~DataModule();
   DataModule(const DataModule&) = delete;
   DataModule& operator=(const DataModule&) = delete;
@@ -50,7 +59,6 @@ class DataModule {
   std::unique_ptr<PowerControlParts> powerParts_;
 };
 
-extern std::unique_ptr<DataModule> dm;
 
 // The languages folder: Winamp's Plugins\Lyrane\Languages\.
 std::string LanguagesFolder();

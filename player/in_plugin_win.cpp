@@ -4,8 +4,6 @@
 
 namespace lyrane {
 
-std::unique_ptr<InPluginList> InPlugins;
-
 std::vector<std::string> ParseExtensionBlock(const char* block) {
   std::vector<std::string> out;
   if (!block) return out;

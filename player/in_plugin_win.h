@@ -50,7 +50,4 @@ void ShowInfoBox(const InPlugin& plugin, const std::string& fileName, HWND owner
 // extension list is skipped; an empty string where a list would start ends the block).
 std::vector<std::string> ParseExtensionBlock(const char* block);
 
-// The input plug-ins of Winamp's Plugins folder: created and freed together with the settings.
-extern std::unique_ptr<InPluginList> InPlugins;
-
 }  // namespace lyrane

@@ -9,7 +9,9 @@
 
 namespace lyrane {
 
-// Set at start-up from the plug-in record, cleared at quit.
+// Winamp's facts, written once by the plug-in's start-up (host/context_win.cpp) before anything
+// asks the player. They stay process-wide: every request to Winamp of every layer, the window
+// layer's boxes and the Winamp stand-in's tests address this one player.
 extern HWND WinampWnd;         // Winamp's main window
 extern HWND PlaylistWnd;       // the playlist editor, 0 when there is none
 extern std::string WinampDir;  // Winamp's folder, ending with a backslash

@@ -1,5 +1,5 @@
-// Which power actions the machine allows. The configuration dialog reads them afresh each time it
-// opens to enable its power choices.
+// Which power actions the machine allows. The configuration dialog asks for them afresh each time
+// it opens to enable its power choices (through the reader its opener hands over).
 #pragma once
 
 namespace lyrane {
@@ -9,12 +9,5 @@ struct PowerCapabilities {
   bool CanHibernate = true;
   bool CanSuspend = true;
 };
-
-using PowerCapabilitiesReader = PowerCapabilities (*)();
-
-// What the machine allows now. Until a reader is installed every action counts as available.
-PowerCapabilities ReadPowerCapabilities();
-// Installs the reader that asks the system; null goes back to "everything available".
-void SetPowerCapabilitiesReader(PowerCapabilitiesReader reader);
 
 }  // namespace lyrane

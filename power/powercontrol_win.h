@@ -23,7 +23,9 @@ void SetPowerControlParts(PowerControlParts* parts);
 PowerControlParts* ThePowerControlParts();
 
 // The player state after the last command that reached Winamp's main window, or the stop
-// watch's last look: the watch acts only on a change from playing to stopped in between.
+// watch's last look: the watch acts only on a change from playing to stopped in between. It
+// stays process-wide: a fact about the one player, written by Winamp's subclassed procedures and
+// read by the stop watch, both on Winamp's thread, and it owns nothing.
 extern PlayingStatus LastPlayingState;
 
 // The stop watch is armed; its timer is off while its countdown window is open.

@@ -4,8 +4,6 @@
 
 namespace lyrane {
 
-std::unique_ptr<PluginManager> ThePluginManager;
-
 namespace {
 
 // A library's DllMain is its code too.

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ class PluginManager {
   std::vector<std::unique_ptr<PluginTagReader>> readers_;
 };
 
-// The plug-in's one manager: made and loaded by start-up, freed last by shut-down; null before
-// and after.
-extern std::unique_ptr<PluginManager> ThePluginManager;
+// Where a tooltip takes its tag readers from, asked afresh for every new file (a reader that
+// failed is dropped meanwhile); the plug-in's start-up hands over its manager's. Empty: none.
+using TagReaderSource = std::function<std::vector<TagReader*>()>;
 
 }  // namespace lyrane

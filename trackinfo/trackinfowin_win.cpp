@@ -13,13 +13,6 @@
 
 namespace lyrane {
 
-std::unique_ptr<TrackInfoWnd> frmTrackInfo;
-
-TrackInfoHooks& TheTrackInfoHooks() {
-  static TrackInfoHooks hooks;
-  return hooks;
-}
-
 namespace {
 
 constexpr int kSnapDistance = 5;
@@ -60,8 +53,8 @@ int BitmapWidth(HBITMAP bmp) {
 
 }  // namespace
 
-TrackInfoWnd::TrackInfoWnd(Settings& settings, HMODULE resources)
-    : settings_(settings), options_(settings.tiOptions), form_(BarDecl(settings.tiOptions), {}), look_(resources) {
+TrackInfoWnd::TrackInfoWnd(Settings& settings, HMODULE resources, TrackInfoLinks links)
+    : settings_(settings), links_(std::move(links)), options_(settings.tiOptions), form_(BarDecl(settings.tiOptions), {}), look_(resources) {
   // Creating the window reports a size and place of its own; the options are read before.
   const int x = options_.X, y = options_.Y, width = options_.Width;
   // Every tooltip of the plug-in stays this long.
@@ -287,7 +280,7 @@ void TrackInfoWnd::MouseMove(unsigned shiftState) {
   const std::string file = GetPlaylistFile(pos);
   if (pos != tipPos_ || file != tipFile_) {
     std::vector<TagReader*> readers;
-    if (ThePluginManager) readers = ThePluginManager->TagReaders();
+    if (links_.tagReaders) readers = links_.tagReaders();
     tipText_ = BuildTagText(file, readers, AnsiCodePage());
     tipPos_ = pos;
     tipFile_ = file;
@@ -387,7 +380,7 @@ bool TrackInfoWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
       dragButton_ = 0;
       return false;
     case WM_LBUTTONDBLCLK:
-      if (TheTrackInfoHooks().showWinamp) TheTrackInfoHooks().showWinamp();
+      if (links_.showWinamp) links_.showWinamp();
       result = 0;
       return true;
     case WM_CHAR:

@@ -13,16 +13,18 @@
 #include "player/playstatus.h"
 #include "settings/config.h"
 #include "trackinfo/look_win.h"
+#include "trackinfo/plugman_win.h"
 #include "ui/form_win.h"
 #include "ui/hint_win.h"
 
 namespace lyrane {
 
-// What the bar needs from the layers above it; the plug-in's start-up fills it in.
-struct TrackInfoHooks {
+// What the bar needs from the layers above it; the plug-in's start-up hands it over. An empty
+// one does nothing.
+struct TrackInfoLinks {
   std::function<void()> showWinamp;  // the double click: Winamp's main window restored and in front
+  TagReaderSource tagReaders;        // the tooltip's readers
 };
-TrackInfoHooks& TheTrackInfoHooks();
 
 class TrackInfoWnd {
  public:
@@ -32,7 +34,7 @@ class TrackInfoWnd {
   // Creates the window hidden and without owner, placed at the options' X and Y with their
   // Width; the auto popup runs when its option is on. `resources` holds the built-in look.
   // The options belong to `settings`, which must outlive the window.
-  TrackInfoWnd(Settings& settings, HMODULE resources);
+  TrackInfoWnd(Settings& settings, HMODULE resources, TrackInfoLinks links = {});
   ~TrackInfoWnd();
   TrackInfoWnd(const TrackInfoWnd&) = delete;
   TrackInfoWnd& operator=(const TrackInfoWnd&) = delete;
@@ -79,6 +81,7 @@ class TrackInfoWnd {
   void DragTo();
 
   Settings& settings_;
+  TrackInfoLinks links_;
   TrackInfoOptions& options_;
   Form form_;
   TrackInfoLook look_;
@@ -108,8 +111,5 @@ class TrackInfoWnd {
   int tipPos_ = -1;
   std::string tipFile_, tipText_;
 };
-
-// The plug-in's bar: made by start-up, freed by shut-down; null before and after.
-extern std::unique_ptr<TrackInfoWnd> frmTrackInfo;
 
 }  // namespace lyrane

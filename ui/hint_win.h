@@ -43,8 +43,9 @@ class HintWindow {
   Timer pause_, hidePause_, track_;
 };
 
-// The hint that shows the commands' notices beside the mouse pointer; made at start-up and freed
-// at quit.
+// The hint that shows the commands' notices beside the mouse pointer; the plug-in's context makes
+// and frees it in its one order. It stays a slot of the window layer because ShowNotice, which
+// the commands and the power control call, lives here.
 extern std::unique_ptr<HintWindow> NoticeHint;
 
 // Shows a notice below the mouse pointer, wherever it is, through NoticeHint (nothing without it).

@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
   sim.state = 1;
   sim.positionMs = 83500;
 
-  ThePluginManager = std::make_unique<PluginManager>();
-  ThePluginManager->LoadPlugins(ProgramFolder() + "Plug-ins\\");
-  const auto readers = ThePluginManager->TagReaders();
+  auto plugins = std::make_unique<PluginManager>();
+  plugins->LoadPlugins(ProgramFolder() + "Plug-ins\\");
+  const auto readers = plugins->TagReaders();
 
   Settings settings;
   settings.tiOptions.Delay = 0;
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   settings.tiOptions.X = 100;
   settings.tiOptions.Y = 100;
   settings.tiOptions.Width = 400;
-  auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr));
+  auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr),
+                                              TrackInfoLinks{nullptr, [&plugins] { return plugins->TagReaders(); }});
   bar->ShowNoActivate();
   testhost::WinampSim::Pump(200);
 
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
         })));
 
   bar.reset();
-  ThePluginManager.reset();
+  plugins.reset();
   WinampWnd = nullptr;
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "commands/commands_win.h"
 #include "player/in_plugin_win.h"
 #include "player/winampapi_win.h"
 #include "settings/config_win.h"
@@ -22,12 +23,12 @@ class StandIn : public ::testing::Test {
     lyrane::WinampWnd = sim->main();
     lyrane::WinampDir = sim->folder();
     lyrane::TheSettings = lyrane::CreateSettings();
-    lyrane::InPlugins = std::make_unique<lyrane::InPluginList>();
-    lyrane::LoadInPlugins(*lyrane::InPlugins, sim->folder() + "Plugins");
+    lyrane::LoadInPlugins(inPlugins, sim->folder() + "Plugins");
+    targets.inPlugins = &inPlugins;
   }
   void TearDown() override {
     lyrane::TheSettings.reset();
-    lyrane::InPlugins.reset();
+    inPlugins.clear();
     sim.reset();
   }
   // Requests and commands that reached Winamp's main window, in order.
@@ -39,6 +40,8 @@ class StandIn : public ::testing::Test {
     return out;
   }
   std::unique_ptr<testhost::WinampSim> sim;
+  lyrane::InPluginList inPlugins;   // Winamp's input plug-ins, as start-up loads them
+  lyrane::CommandTargets targets;  // what the commands act on besides Winamp
 };
 
 }  // namespace lyrane_test

@@ -6,7 +6,6 @@
 #include "api/sharedblock.h"
 #include "commands/commands_win.h"
 #include "host/commandwnd_win.h"
-#include "host/globals_win.h"
 #include "testhost/boxwatch.h"
 #include "tests/win/commands/fixture.h"
 #include "tests/win/commands/temptree.h"
@@ -57,9 +56,9 @@ TEST_F(Commands, EachCommandSendsWhatWinampExpects) {
   for (const auto& c : cases) {
     SCOPED_TRACE("command " + std::to_string(c.command));
     sim->ClearRecord();
-    RunCommand(c.command, "");
+    RunCommand(c.command, "", targets);
     EXPECT_EQ(SentToWinamp(), c.want);
-    RunCommand(3, "");  // stop again, for the next case
+    RunCommand(3, "", targets);  // stop again, for the next case
     sim->eq[0] = sim->eq[9] = sim->eq[10] = 31;
     sim->eq[11] = 1;
     sim->eq[12] = 0;
@@ -140,14 +139,14 @@ TEST_F(Commands, HideShowAndShowHide) {
 }
 
 TEST_F(Commands, TrackInfoShowsAndHidesTheBar) {
-  Command_TrackInfo();  // before start-up made the bar: nothing
-  frmTrackInfo = std::make_unique<TrackInfoWnd>(*TheSettings, GetModuleHandleA(nullptr));
+  Command_TrackInfo(nullptr);  // before start-up made the bar: nothing
+  auto frmTrackInfo = std::make_unique<TrackInfoWnd>(*TheSettings, GetModuleHandleA(nullptr));
   SetForegroundWindow(sim->main());
   testhost::WinampSim::Pump(200);
-  Command_TrackInfo();
+  Command_TrackInfo(frmTrackInfo.get());
   EXPECT_TRUE(frmTrackInfo->Visible());
   EXPECT_NE(GetForegroundWindow(), frmTrackInfo->hwnd()) << "shown without taking the focus";
-  Command_TrackInfo();
+  Command_TrackInfo(frmTrackInfo.get());
   EXPECT_FALSE(frmTrackInfo->Visible());
   frmTrackInfo.reset();
 }
@@ -174,7 +173,7 @@ TEST_F(Commands, HotPlaylistAndHotSkin) {
   EXPECT_EQ(sim->playlist[0].file, "C:\\lists\\party.mp3");
   EXPECT_EQ(sim->state, 0) << "playback is not started";
 
-  RunCommand(WinampCommand::wacHotskin, "C:\\Skins\\Bento.wsz");
+  RunCommand(WinampCommand::wacHotskin, "C:\\Skins\\Bento.wsz", targets);
   EXPECT_EQ(sim->skinName, "C:\\Skins\\Bento.wsz");
 }
 
@@ -194,7 +193,7 @@ TEST_F(Commands, HotFolderLoadsThePlayableFilesDepthFirst) {
   std::ofstream(m3u) << "stale\r\n";
   sim->AddFile("C:\\m\\old.mp3");
 
-  RunCommand(WinampCommand::wacHotFolder, root);
+  RunCommand(WinampCommand::wacHotFolder, root, targets);
   std::string text = Slurp(m3u);
   // in_test2 plays files without extension (its list holds an empty extension).
   EXPECT_NE(text.find(root + "\\a.mp3\r\n"), std::string::npos) << text;
@@ -210,7 +209,7 @@ TEST_F(Commands, HotFolderLoadsThePlayableFilesDepthFirst) {
   DeleteFileA(m3u.c_str());
   {
     testhost::BoxWatcher boxes;
-    RunCommand(WinampCommand::wacHotFolder, root);
+    RunCommand(WinampCommand::wacHotFolder, root, targets);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(boxes.boxes()[0].caption.find(": Command_HotFolder"), std::string::npos);
   }
@@ -221,16 +220,17 @@ TEST_F(Commands, HotFolderLoadsThePlayableFilesDepthFirst) {
   const std::string empty = sim->folder() + "hotfolder-empty";
   CreateDirectoryA(empty.c_str(), nullptr);
   std::ofstream(m3u) << "stale\r\n";
-  Command_HotFolder(empty);
+  Command_HotFolder(empty, &inPlugins);
   EXPECT_EQ(Slurp(m3u), "");
   EXPECT_TRUE(sim->playlist.empty());
 }
 
 // Hot Folder on `folder`; the files Winamp then holds, sorted (sibling order is the file
 // system's).
-std::vector<std::string> HotFolderPlaylist(testhost::WinampSim& sim, const std::string& folder) {
+std::vector<std::string> HotFolderPlaylist(testhost::WinampSim& sim, const std::string& folder,
+                                           const CommandTargets& targets) {
   std::ofstream(sim.folder() + "winamp.m3u") << "stale\r\n";
-  RunCommand(WinampCommand::wacHotFolder, folder);
+  RunCommand(WinampCommand::wacHotFolder, folder, targets);
   std::vector<std::string> files;
   for (const auto& e : sim.playlist) files.push_back(e.file);
   std::sort(files.begin(), files.end());
@@ -250,7 +250,7 @@ TEST_F(Commands, HotFolderDoesNotEnterFolderLinks) {
   ASSERT_TRUE(GetFileAttributesA((music + "\\sub\\back").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 
   const std::vector<std::string> want = {music + "\\a.mp3", music + "\\sub\\b.ogg"};
-  const std::vector<std::string> got = HotFolderPlaylist(*sim, music);
+  const std::vector<std::string> got = HotFolderPlaylist(*sim, music, targets);
   ASSERT_EQ(got.size(), want.size());
   EXPECT_EQ(got, want);
 }
@@ -268,7 +268,7 @@ TEST_F(Commands, HotFolderStopsAtItsDepthBound) {
     rel += "\\d";
   }
   std::sort(want.begin(), want.end());
-  const std::vector<std::string> got = HotFolderPlaylist(*sim, tree.root() + "\\music");
+  const std::vector<std::string> got = HotFolderPlaylist(*sim, tree.root() + "\\music", targets);
   ASSERT_EQ(got.size(), want.size());
   EXPECT_EQ(got, want);
 }
@@ -280,24 +280,25 @@ TEST_F(Commands, FileInfoOpensTheInputPluginsBox) {
   auto lastFile = reinterpret_cast<const char*(__cdecl*)()>(GetProcAddress(inTest, "InTest_LastFile"));
   const int before = calls();
 
-  RunCommand(WinampCommand::wacFileInfo, "");  // empty playlist: nothing
+  RunCommand(WinampCommand::wacFileInfo, "", targets);  // empty playlist: nothing
   EXPECT_EQ(calls(), before);
   sim->AddFile("C:\\music\\Song.Mp3");
-  RunCommand(WinampCommand::wacFileInfo, "");
+  RunCommand(WinampCommand::wacFileInfo, "", targets);
   EXPECT_EQ(calls(), before + 1);
   EXPECT_STREQ(lastFile(), "C:\\music\\Song.Mp3");
   sim->playlist[0].file = "C:\\music\\song.flac";
-  RunCommand(WinampCommand::wacFileInfo, "");
+  RunCommand(WinampCommand::wacFileInfo, "", targets);
   EXPECT_EQ(calls(), before + 1) << "no input plug-in plays flac";
 }
 
 // --- the command window ---
 
-class CommandWindow : public StandIn {
+class CommandWindowTest : public StandIn {
  protected:
   void SetUp() override {
     StandIn::SetUp();
-    ASSERT_TRUE(CreateCommandWnd());
+    wnd = std::make_unique<lyrane::CommandWindow>(WinampWnd);
+    wnd->Attach(*TheSettings, [this](int command, const std::string& props) { RunCommand(command, props, targets); });
     HotkeyInfo next, bogus;
     next.SetShortcutString("[91, 39]");
     next.SetCommand(WinampCommand::wacNext);
@@ -307,14 +308,15 @@ class CommandWindow : public StandIn {
     TheSettings->Hotkeys.AddCopy(bogus);
   }
   void TearDown() override {
-    DestroyCommandWnd();
+    wnd.reset();
     StandIn::TearDown();
   }
-  LRESULT Send(UINT msg, WPARAM w, LPARAM l) { return SendMessageA(CommandWnd, msg, w, l); }
+  LRESULT Send(UINT msg, WPARAM w, LPARAM l) { return SendMessageA(wnd->hwnd(), msg, w, l); }
+  std::unique_ptr<lyrane::CommandWindow> wnd;
   size_t CommandsSeen() { return sim->ReceivedOf(WM_COMMAND, sim->main()).size(); }
 };
 
-TEST_F(CommandWindow, RunBindingRequests) {
+TEST_F(CommandWindowTest, RunBindingRequests) {
   EXPECT_EQ(Send(kRunBinding, 0, 0), 0);
   EXPECT_EQ(sim->ReceivedOf(WM_COMMAND, sim->main()).back().wParam, 40048u);
   EXPECT_EQ(Send(kRunBinding, 1, 0), 0) << "a command value of 48 runs nothing";
@@ -331,7 +333,7 @@ TEST_F(CommandWindow, RunBindingRequests) {
   EXPECT_EQ(Send(kRunBinding, 0, 0), -1);
 }
 
-TEST_F(CommandWindow, MultimediaKeys) {
+TEST_F(CommandWindowTest, MultimediaKeys) {
   const UINT shellHook = RegisterWindowMessageA("SHELLHOOK");
   sim->AddFile("C:\\m\\a.mp3");
   auto appCommand = [&](int cmd, WORD deviceBits = 0) {

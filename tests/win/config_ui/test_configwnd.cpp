@@ -85,13 +85,11 @@ class ConfigWndTest : public ::testing::Test {
 
   void TearDown() override {
     wnd.reset();
-    TheConfigHooks() = ConfigHooks{};
-    SetPowerCapabilitiesReader(nullptr);
   }
 
   // The dialog shown without its modal loop, with the list focused.
   void Open() {
-    wnd = std::make_unique<ConfigWnd>(*settings);
+    wnd = std::make_unique<ConfigWnd>(*settings, links);
     wnd->form().Show();
     ASSERT_TRUE(uitest::FocusWindow(wnd->form().hwnd(), wnd->list().hwnd()));
     Pump(250);  // Wine reads the key state from the X server a moment after activation
@@ -127,6 +125,7 @@ class ConfigWndTest : public ::testing::Test {
   void ClickControl(const char* name) { ClickAt(CentreOf(form()[name].hwnd())); }
 
   std::unique_ptr<Settings> settings;
+  ConfigLinks links;
   std::unique_ptr<ConfigWnd> wnd;
 };
 
@@ -146,7 +145,7 @@ TEST_F(ConfigWndTest, OpensWithTheBindingsAndTheOptionsOfTheSettings) {
   settings->tiOptions.AutoPopup = false;
   settings->UseAltKey = true;
   settings->PowerAction = LyranePowerAction::lpaHibernate;
-  SetPowerCapabilitiesReader([] { return PowerCapabilities{true, false, true}; });  // no hibernation
+  links.powerCapabilities = [] { return PowerCapabilities{true, false, true}; };  // no hibernation
   Open();
 
   EXPECT_EQ(form().Caption(), info().ProductTitle + ": Config dialog");
@@ -464,8 +463,8 @@ TEST_F(ConfigWndTest, DefaultPopsThePresetsUpAtTheCursorWithTheMiniPresetInBold)
 TEST_F(ConfigWndTest, OkMapsEveryOption) {
   bool autoPopup = true;
   int opacity = -1;
-  TheConfigHooks().setTrackInfoAutoPopup = [&](bool on) { autoPopup = on; };
-  TheConfigHooks().setTrackInfoOpacity = [&](int alpha) { opacity = alpha; };
+  links.setTrackInfoAutoPopup = [&](bool on) { autoPopup = on; };
+  links.setTrackInfoOpacity = [&](int alpha) { opacity = alpha; };
   Open();
   // Each check box against its own setting: flipped in the dialog, flipped in the settings.
   struct Check {
@@ -536,7 +535,7 @@ TEST_F(ConfigWndTest, OkKeepsTheDelaysForZeroOrTextThatIsNoNumber) {
 }
 
 TEST_F(ConfigWndTest, AFailingOkStepIsReportedAndTheStepsBeforeItStay) {
-  TheConfigHooks().setTrackInfoAutoPopup = [](bool) { throw std::runtime_error("The window is gone"); };
+  links.setTrackInfoAutoPopup = [](bool) { throw std::runtime_error("The window is gone"); };
   settings->PowerActionDelay = 15;
   Open();
   ClickRow(0);
@@ -565,14 +564,16 @@ TEST_F(ConfigWndTest, AFailingOkStepIsReportedAndTheStepsBeforeItStay) {
 }
 
 // The dialog as Winamp's configure button opens it: modal, one at a time, matching held off.
+std::function<void()> secondRequest;  // opens it again, with the fixture's settings and links
+
 class ShowConfigWndTest : public ConfigWndTest {
  protected:
   void SetUp() override {
     ConfigWndTest::SetUp();
-    TheSettings = std::move(settings);
+    secondRequest = [this] { ShowConfigWnd(*settings, links); };
   }
   void TearDown() override {
-    TheSettings.reset();
+    secondRequest = nullptr;
     ConfigWndTest::TearDown();
   }
   static HWND FindDialog() { return uitest::FindTopWindow("LyraneForm", info().ProductTitle + ": Config dialog"); }
@@ -587,7 +588,7 @@ BOOL CALLBACK CountDialogs(HWND w, LPARAM) {
 void CALLBACK SecondRequest(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   if (!ConfigWnd::Current()) return;
-  ShowConfigWnd();  // returns at once
+  secondRequest();  // returns at once
   dialogsOnSecondRequest = 0;
   EnumThreadWindows(GetCurrentThreadId(), CountDialogs, 0);
 }
@@ -620,7 +621,7 @@ TEST_F(ShowConfigWndTest, ModalKeysStayInTheBoxAndCancelAppliesNothing) {
       SendMessageTimeoutA(lv, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 1000, &n);
       return static_cast<int>(n);
     };
-    enabledWhileOpen = TheSettings->Enabled.load();
+    enabledWhileOpen = settings->Enabled.load();
     waitFor([&] { return GetForegroundWindow() == dialog; });
     Sleep(250);
     RECT r = {LVIR_LABEL};
@@ -657,18 +658,18 @@ TEST_F(ShowConfigWndTest, ModalKeysStayInTheBoxAndCancelAppliesNothing) {
     ClickAt(CentreOf(wnd->form()["butCancel"].hwnd()));
   });
   SetTimer(nullptr, 0, 300, SecondRequest);
-  TheSettings->Enabled = true;
-  const auto before = ShortcutsOf(TheSettings->Hotkeys);
+  settings->Enabled = true;
+  const auto before = ShortcutsOf(settings->Hotkeys);
   bool published = false;
-  TheConfigHooks().publishBindings = [&](const HotkeysInfo&) { published = true; };
-  ShowConfigWnd();
+  links.publishBindings = [&](const HotkeysInfo&) { published = true; };
+  ShowConfigWnd(*settings, links);
   EXPECT_TRUE(PumpUntil([&] { return driver.acted(); }));
   EXPECT_FALSE(enabledWhileOpen);
-  EXPECT_TRUE(TheSettings->Enabled.load());
+  EXPECT_TRUE(settings->Enabled.load());
   EXPECT_EQ(seen, (std::vector<std::string>{"Left Alt + O", "Left Alt + A", "Left Alt + F4"}));
   EXPECT_EQ(shownRows, static_cast<int>(Presets()[0].entries.size()));
   EXPECT_EQ(dialogsOnSecondRequest, 1);
-  EXPECT_EQ(ShortcutsOf(TheSettings->Hotkeys), before);
+  EXPECT_EQ(ShortcutsOf(settings->Hotkeys), before);
   EXPECT_FALSE(published);
   EXPECT_EQ(ConfigWnd::Current(), nullptr);
 }
@@ -676,9 +677,9 @@ TEST_F(ShowConfigWndTest, ModalKeysStayInTheBoxAndCancelAppliesNothing) {
 TEST_F(ShowConfigWndTest, OkPublishesTheNewBindingsBeforeMatchingResumes) {
   std::vector<std::string> publishedList;
   bool enabledWhenPublished = true;
-  TheConfigHooks().publishBindings = [&](const HotkeysInfo& list) {
+  links.publishBindings = [&](const HotkeysInfo& list) {
     publishedList = ShortcutsOf(list);
-    enabledWhenPublished = TheSettings->Enabled.load();
+    enabledWhenPublished = settings->Enabled.load();
   };
   uitest::Driver driver(FindDialog, [&](HWND dialog) {
     ConfigWnd* wnd = ConfigWnd::Current();
@@ -708,13 +709,13 @@ TEST_F(ShowConfigWndTest, OkPublishesTheNewBindingsBeforeMatchingResumes) {
     Sleep(200);
     Chord({VK_RETURN});
   });
-  TheSettings->Enabled = true;
-  ShowConfigWnd();
+  settings->Enabled = true;
+  ShowConfigWnd(*settings, links);
   EXPECT_TRUE(PumpUntil([&] { return driver.acted(); }));
-  EXPECT_EQ(TheSettings->Hotkeys.Count(), 0);
+  EXPECT_EQ(settings->Hotkeys.Count(), 0);
   EXPECT_TRUE(publishedList.empty());
   EXPECT_FALSE(enabledWhenPublished);
-  EXPECT_TRUE(TheSettings->Enabled.load());
+  EXPECT_TRUE(settings->Enabled.load());
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ using namespace lyrane;
 
 using uitest::WaitFor;
 
+// The plug-in's data module, and its subclass of Winamp's windows with the guard's filters in
+// front, made as its start-up makes them.
+std::unique_ptr<DataModule> dm;
+std::unique_ptr<Subclass> subclass;
+
 // Types the text with real keystrokes (letters, digits and blanks).
 void Type(const std::string& text) {
   for (char c : text) {
@@ -126,15 +131,18 @@ class Guard : public ::testing::Test {
     PlaylistWnd = sim.playlistEditor();
     WinampDir = sim.folder();
     TheSettings = CreateSettings();
-    dm = std::make_unique<DataModule>();
-    MainWndFilter = guard::MainWndFilter;
-    PlaylistWndFilter = guard::PlaylistWndFilter;
-    SubclassWinamp();
+    dm = std::make_unique<DataModule>(*TheSettings);
+    SubclassLinks links;
+    links.mainFilter = [this](HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+      return guard::MainWndFilter(G(), w, m, wp, lp, r);
+    };
+    links.playlistFilter = [this](HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+      return guard::PlaylistWndFilter(G(), w, m, wp, lp, r);
+    };
+    subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *TheSettings, *dm, std::move(links));
   }
   void TearDown() override {
-    UnsubclassWinamp();
-    MainWndFilter = nullptr;
-    PlaylistWndFilter = nullptr;
+    subclass.reset();
     dm.reset();
     TheSettings.reset();
     WinampWnd = PlaylistWnd = nullptr;
@@ -293,31 +301,27 @@ TEST_F(Guard, FiltersDecideByOptionsRegionAndState) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& s = c.steps[i];
       LRESULT result = 42;
-      EXPECT_EQ(filter(wnd, s.msg, s.wParam, MAKELPARAM(s.x, s.y), result), s.swallowed) << c.what << ", step " << i;
+      EXPECT_EQ(filter(G(), wnd, s.msg, s.wParam, MAKELPARAM(s.x, s.y), result), s.swallowed) << c.what << ", step " << i;
       EXPECT_EQ(result, 0) << c.what;
     }
     LRESULT result;
-    filter(wnd, WM_LBUTTONUP, 0, 0, result);  // no case leaves a press behind
+    filter(G(), wnd, WM_LBUTTONUP, 0, 0, result);  // no case leaves a press behind
   }
 }
 
-TEST_F(Guard, NothingIsHeldWhileTheGuardIsOffOrWithoutSettings) {
+TEST_F(Guard, NothingIsHeldWhileTheGuardIsOff) {
   LRESULT result;
   G().Options.MainWindow = kMove | kResize;
   G().Options.PlaylistWindow = kPlMove | kPlResize | kPlShowHide;
   G().Enabled = false;
   TheSettings->Enabled = true;
-  EXPECT_FALSE(guard::MainWndFilter(sim.main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 6), result));
-  EXPECT_FALSE(guard::PlaylistWndFilter(sim.playlistEditor(), WM_COMMAND, guard::kTogglePlaylist, 0, result));
+  EXPECT_FALSE(guard::MainWndFilter(G(), sim.main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 6), result));
+  EXPECT_FALSE(guard::PlaylistWndFilter(G(), sim.playlistEditor(), WM_COMMAND, guard::kTogglePlaylist, 0, result));
   // The guard's own switch counts, not the plug-in's.
   G().Enabled = true;
   TheSettings->Enabled = false;
-  EXPECT_TRUE(guard::MainWndFilter(sim.main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 6), result));
-  EXPECT_TRUE(guard::MainWndFilter(sim.main(), WM_LBUTTONUP, 0, MAKELPARAM(100, 6), result));
-  auto settings = std::move(TheSettings);
-  EXPECT_FALSE(guard::MainWndFilter(sim.main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 6), result));
-  EXPECT_FALSE(guard::PlaylistWndFilter(sim.playlistEditor(), WM_COMMAND, guard::kTogglePlaylist, 0, result));
-  TheSettings = std::move(settings);
+  EXPECT_TRUE(guard::MainWndFilter(G(), sim.main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 6), result));
+  EXPECT_TRUE(guard::MainWndFilter(G(), sim.main(), WM_LBUTTONUP, 0, MAKELPARAM(100, 6), result));
 }
 
 TEST_F(Guard, APasswordDifferingInCaseOrByATrailingBlankIsRefused) {

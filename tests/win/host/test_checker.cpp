@@ -3,7 +3,6 @@
 
 #include "api/sharedblock.h"
 #include "host/checker_win.h"
-#include "host/globals_win.h"
 #include "host/hooklib_win.h"
 #include "tests/win/commands/fixture.h"
 
@@ -12,14 +11,19 @@ namespace {
 using namespace lyrane;
 using lyrane_test::StandIn;
 
-class Checker : public StandIn {
+class CheckerTest : public StandIn {
  protected:
+  void TearDown() override {
+    checker.reset();
+    StandIn::TearDown();
+  }
   void Bind(const char* shortcut, MouseWheel wheel = MouseWheel::mhNone) {
     HotkeyInfo h;
     h.SetShortcutString(shortcut);
     h.SetMouseWheel(wheel);
     TheSettings->Hotkeys.AddCopy(h);
   }
+  std::unique_ptr<lyrane::Checker> checker;
   static std::vector<unsigned char> State(std::initializer_list<int> down, unsigned char wheel = 0,
                                           unsigned char bits = 0x80) {
     std::vector<unsigned char> t(256, 0);
@@ -29,12 +33,13 @@ class Checker : public StandIn {
   }
 };
 
-TEST_F(Checker, MatchRule) {
+TEST_F(CheckerTest, MatchRule) {
+  checker = std::make_unique<lyrane::Checker>(*TheSettings);
   Bind("[17, 18, 80, 162, 164]");           // 0: Left Ctrl + Left Alt + P
   Bind("[91, 39]");                         // 1: Left Windows + Right
   Bind("[91, 39]");                         // 2: the same again
   Bind("[17, 162]", MouseWheel::mhForward); // 3: Left Ctrl + wheel forward
-  PublishBindings(TheSettings->Hotkeys);
+  checker->PublishBindings(TheSettings->Hotkeys);
   struct Case {
     const char* name;
     std::vector<unsigned char> state;
@@ -51,27 +56,30 @@ TEST_F(Checker, MatchRule) {
       {"only low bits count as released", State({91, 39, 20}, 0, 0x80), -1},
       {"nothing down", State({}), -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchKeyState(c.state.data()), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(checker->MatchKeyState(c.state.data()), c.want) << c.name;
   auto toggled = State({91, 39});
   toggled[20] = 0x01;  // Caps Lock's toggle bit alone: released
-  EXPECT_EQ(MatchKeyState(toggled.data()), 1);
+  EXPECT_EQ(checker->MatchKeyState(toggled.data()), 1);
 
   TheSettings->Enabled = false;
-  EXPECT_EQ(MatchKeyState(State({91, 39}).data()), -1);
+  EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
   TheSettings->Enabled = true;
 
   // The checker reads what was published, not the list itself.
   TheSettings->Hotkeys.Clear();
-  EXPECT_EQ(MatchKeyState(State({91, 39}).data()), 1);
-  PublishBindings(TheSettings->Hotkeys);
-  EXPECT_EQ(MatchKeyState(State({91, 39}).data()), -1);
-  StopChecker();  // frees the snapshots
+  EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), 1);
+  checker->PublishBindings(TheSettings->Hotkeys);
+  EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
+  checker->Stop();  // frees the snapshots
+  EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
 }
 
-TEST_F(Checker, ThreadAnswersMatchRequestsFromTheSharedBlock) {
+TEST_F(CheckerTest, ThreadAnswersMatchRequestsFromTheSharedBlock) {
   Bind("[91, 39]");
   ASSERT_TRUE(MapSharedBlock());
-  ASSERT_TRUE(StartChecker());
+  checker = std::make_unique<lyrane::Checker>(*TheSettings);
+  ASSERT_TRUE(checker->Start());
+  const HWND CheckerWnd = checker->window();
   ASSERT_NE(CheckerWnd, nullptr);
   EXPECT_EQ(FindWindowA("Hotkey Checker", "Hotkey Checker"), CheckerWnd);
   DWORD tid = GetWindowThreadProcessId(CheckerWnd, nullptr);
@@ -87,7 +95,7 @@ TEST_F(Checker, ThreadAnswersMatchRequestsFromTheSharedBlock) {
   EXPECT_EQ(SendMessageA(CheckerWnd, kMatchRequest, 0, 0), 0);
 
   HWND wnd = CheckerWnd;
-  StopChecker();
+  checker->Stop();
   EXPECT_FALSE(IsWindow(wnd));
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the thread has ended";
   CloseHandle(thread);

@@ -86,7 +86,7 @@ TEST_F(Guards, EveryShutdownStepRunsWhenAnEarlierOneFails) {
 TEST_F(Guards, AFailedStartIsUndoneEvenWhenUndoingFails) {
   testhost::BoxWatcher boxes;
   testhost::WinampSim sim;
-  Arm("Init;Abandon.StopChecker");
+  Arm("Init;StopChecker");
   EXPECT_EQ(sim.LoadPlugins(), 0);  // a throw out of init would end this program
   EXPECT_EQ(FindCommandWnd(), nullptr) << "the command window outlived the failed start";
   EXPECT_NE(boxes.Describe().find("Deliberate fault at Init"), std::string::npos) << boxes.Describe();

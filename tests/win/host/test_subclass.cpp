@@ -1,9 +1,10 @@
 // The main-window procedure's record of the player state, and the procedures put back at quit.
 #include <gtest/gtest.h>
 
-#include "host/globals_win.h"
+#include "commands/myplaylist_win.h"
 #include "host/subclass_win.h"
 #include "menu/lyranemenu_win.h"
+#include "player/winampapi_win.h"
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
 
@@ -16,9 +17,11 @@ TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
   WinampWnd = sim.main();
   PlaylistWnd = sim.playlistEditor();
   TheSettings = CreateSettings();
-  dm = std::make_unique<DataModule>();
+  auto dm = std::make_unique<DataModule>(*TheSettings);
   const auto simProc = GetWindowLongPtrA(sim.main(), GWLP_WNDPROC);
-  SubclassWinamp();
+  SubclassLinks links;
+  links.captureFromPlayer = [] { CaptureFromPlayer(*TheSettings, WinampWnd); };
+  auto subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *TheSettings, *dm, std::move(links));
   EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&WinampWndProc));
   EXPECT_EQ(GetWindowLongPtrA(sim.playlistEditor(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&PlaylistWndProc));
 
@@ -38,7 +41,7 @@ TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
   EXPECT_EQ(TheSettings->myPlaylistOptions.TrackPos, 61000);
   EXPECT_TRUE(sim.closing());
 
-  UnsubclassWinamp();
+  subclass.reset();
   EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), simProc);
   dm.reset();
   TheSettings.reset();

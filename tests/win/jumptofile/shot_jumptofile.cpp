@@ -40,8 +40,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   WinampDir = sim.folder();
   TheSettings = CreateSettings();
   TheSettings->HintHidePause = 60000;
-  ThePluginManager = std::make_unique<PluginManager>();
-  ThePluginManager->LoadPlugins(ProgramFolder() + "Plug-ins\\");
+  auto plugins = std::make_unique<PluginManager>();
+  plugins->LoadPlugins(ProgramFolder() + "Plug-ins\\");
   const struct {
     const char* title;
     const char* file;
@@ -57,7 +57,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   bool saved = false;
   {
-    JumpToFileWnd wnd(*TheSettings);
+    JumpToFileWnd wnd(*TheSettings, [&plugins] { return plugins->TagReaders(); });
     wnd.form().Show();
     testhost::WinampSim::Pump(500);
     SetWindowTextA(wnd.form()["ebFilter"].hwnd(), "artist");
@@ -79,7 +79,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RECT both = {std::min(d.left, h.left ? h.left : d.left), d.top, std::max(d.right, h.right), std::max(d.bottom, h.bottom)};
     saved = uitest::SaveScreenRect(both, dir + "\\jump-to-file.bmp");
   }
-  ThePluginManager.reset();
+  plugins.reset();
   TheSettings.reset();
   WinampWnd = nullptr;
   return saved ? 0 : 1;

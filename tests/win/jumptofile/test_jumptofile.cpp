@@ -44,6 +44,11 @@ class JumpToFile : public ::testing::Test {
     WinampWnd = nullptr;
     DeleteFileA((sim.folder() + "winamp.m3u").c_str());
   }
+  // The dialog as the plug-in opens it, with the tag readers of `plugins` where a test loads them.
+  void Show() {
+    ShowJumpToFileWnd(*TheSettings, [this] { return plugins ? plugins->TagReaders() : std::vector<TagReader*>(); });
+  }
+  std::unique_ptr<PluginManager> plugins;
   static std::string Caption() { return info().ProductTitle + ": Jump to file"; }
   static HWND Dialog() { return uitest::FindTopWindow("LyraneForm", Caption()); }
   static HWND List(HWND dialog) { return uitest::FindChild(dialog, "ListBox"); }
@@ -66,7 +71,7 @@ class JumpToFile : public ::testing::Test {
       user(dialog);
       done = true;
     });
-    ShowJumpToFileWnd();
+    Show();
     t.join();
     return done;
   }
@@ -219,7 +224,7 @@ TEST_F(JumpToFile, CancelAfterAResizeStoresTheSizeAndTheCommandDoesNothingWhileO
   Timer again(700, true);
   again.onTimer = [&](Timer& t) {
     t.SetEnabled(false);
-    RunCommand(static_cast<int>(WinampCommand::wacJumpToFile), "");
+    RunCommand(static_cast<int>(WinampCommand::wacJumpToFile), "", CommandTargets{nullptr, nullptr, [this] { Show(); }});
     returned = true;
   };
   ASSERT_TRUE(Run([&](HWND dialog) {
@@ -274,8 +279,8 @@ TEST_F(JumpToFile, OpensCentredAndWhollyOnTheWorkArea) {
 // Resting the pointer on a row shows its file's tags, also after the filter changed; a title of
 // thousands of characters above 127 is listed and filtered like any other.
 TEST_F(JumpToFile, TheTooltipShowsTheRowsTagsAndLongTitlesAreListed) {
-  ThePluginManager = std::make_unique<PluginManager>();
-  ThePluginManager->LoadPlugins(sim.folder() + "Plugins\\");
+  plugins = std::make_unique<PluginManager>();
+  plugins->LoadPlugins(sim.folder() + "Plugins\\");
   // Letters above 127 in the system's code page, whichever it is.
   AnsiCodePage cp;
   std::string longTitle;
@@ -304,7 +309,7 @@ TEST_F(JumpToFile, TheTooltipShowsTheRowsTagsAndLongTitlesAreListed) {
     longRows = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     uitest::PressKeys({VK_ESCAPE});
   }));
-  ThePluginManager.reset();
+  plugins.reset();
   EXPECT_EQ(tip.rfind("File name: stereo44.ogg\r\nTitle: Upper Title\r\nArtist: Upper Artist", 0), 0u) << tip;
   EXPECT_EQ(longRows, 1);
 }
@@ -427,7 +432,7 @@ TEST_F(JumpToFile, AnOpeningFailureIsReportedAndTheNextOpeningWorks) {
     testhost::BoxWatcher boxes;
     g_failHook = SetWindowsHookExA(WH_CBT, FailJumpToFileCreation, nullptr, GetCurrentThreadId());
     ASSERT_NE(g_failHook, nullptr);
-    ShowJumpToFileWnd();
+    Show();
     UnhookWindowsHookEx(g_failHook);
     ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.Describe();
     EXPECT_EQ(boxes.boxes()[0].caption, info().ProductTitle + ": ShowJumpToFileWnd");

@@ -47,7 +47,7 @@ TEST(EnglishLng, HoldsEveryTextTheWindowsAndMenusLookUp) {
     WinampDir = sim.folder();
     TheSettings = CreateSettings();
     TheSettings->PowerAction = LyranePowerAction::lpaSuspend;
-    dm = std::make_unique<DataModule>();
+    auto dm = std::make_unique<DataModule>(*TheSettings);
     dm->UpdateMenu();
     for (const StringContainer* list : {&dm->scCommandNames, &dm->scCommandHints, &dm->scCommandTypes})
       list->Strings();

@@ -284,7 +284,7 @@ TEST(SleepTimerCaption, MinutesLeftOnlyFromATranslationWithOneNumber) {
   lyrane::TheSettings = lyrane::CreateSettings();
   lyrane::TheSettings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
   {
-    lyrane::DataModule module;
+    lyrane::DataModule module(*lyrane::TheSettings);
     module.UpdateMenu();
     EXPECT_EQ(module.lmm["Sleep1"].Caption(), "Suspend Timer") << "the timer is off";
     module.sdTimer.tag = 7;

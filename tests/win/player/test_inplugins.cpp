@@ -12,9 +12,9 @@ class InputPlugins : public StandIn {};
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
 TEST_F(InputPlugins, LoadsOnlyInputPluginsWithLowerCasedExtensions) {
-  ASSERT_EQ(InPlugins->size(), 2u) << "in_bogus.dll has no winampGetInModule2 and is skipped";
+  ASSERT_EQ(inPlugins.size(), 2u) << "in_bogus.dll has no winampGetInModule2 and is skipped";
   const InPlugin* first = nullptr;
-  for (const auto& p : *InPlugins) {
+  for (const auto& p : inPlugins) {
     if (BaseName(p->FileName()) == "in_test.dll")
       EXPECT_EQ(p->Extensions(), (std::vector<std::string>{"mp3", "mp2", "ogg"}));
     else
@@ -22,10 +22,10 @@ TEST_F(InputPlugins, LoadsOnlyInputPluginsWithLowerCasedExtensions) {
     if (!first) first = p.get();
   }
   // Enumeration order decides between two plug-ins naming the same extension.
-  EXPECT_EQ(FindInPlugin(*InPlugins, "ogg"), first);
-  EXPECT_EQ(BaseName(FindInPlugin(*InPlugins, "MP2")->FileName()), "in_test.dll");
-  EXPECT_EQ(BaseName(FindInPlugin(*InPlugins, "")->FileName()), "in_test2.dll");
-  EXPECT_EQ(FindInPlugin(*InPlugins, "flac"), nullptr);
+  EXPECT_EQ(FindInPlugin(inPlugins, "ogg"), first);
+  EXPECT_EQ(BaseName(FindInPlugin(inPlugins, "MP2")->FileName()), "in_test.dll");
+  EXPECT_EQ(BaseName(FindInPlugin(inPlugins, "")->FileName()), "in_test2.dll");
+  EXPECT_EQ(FindInPlugin(inPlugins, "flac"), nullptr);
   // The skipped library was released again.
   EXPECT_EQ(GetModuleHandleA("in_bogus.dll"), nullptr);
 }

@@ -32,6 +32,12 @@ using namespace lyrane;
 
 using uitest::WaitFor;
 
+// The plug-in's data module and subclass of Winamp's windows, made as its start-up makes them.
+std::unique_ptr<DataModule> dm;
+std::unique_ptr<Subclass> subclass;
+void SubclassWinamp() { subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *TheSettings, *dm, SubclassLinks{}); }
+void UnsubclassWinamp() { subclass.reset(); }
+
 class Recorder : public PowerSystem {
  public:
   bool ReadPowerButtons(PowerButtonPolicies& out) override {
@@ -93,7 +99,7 @@ class Power : public ::testing::Test {
     TheSettings->SetPowerInfo(std::make_unique<SystemPowerInfo>());
     TheSettings->PowerAction = LyranePowerAction::lpaSuspend;
     TheSettings->PowerActionDelay = 15;
-    dm = std::make_unique<DataModule>();
+    dm = std::make_unique<DataModule>(*TheSettings);
     NoticeHint = std::make_unique<HintWindow>();
   }
   void TearDown() override {

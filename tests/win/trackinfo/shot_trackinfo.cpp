@@ -57,8 +57,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   sim.playlist[0].title = "V2 Artist - V2 Title";
   sim.state = 1;
   sim.positionMs = 83500;
-  ThePluginManager = std::make_unique<PluginManager>();
-  ThePluginManager->LoadPlugins(ProgramFolder() + "Plug-ins\\");
+  auto plugins = std::make_unique<PluginManager>();
+  plugins->LoadPlugins(ProgramFolder() + "Plug-ins\\");
 
   Settings settings;
   settings.tiOptions.Delay = 0;
@@ -69,7 +69,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   settings.HintHidePause = 60000;
   int taken = 0;
   {
-    auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr));
+    auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr),
+                                              TrackInfoLinks{nullptr, [&plugins] { return plugins->TagReaders(); }});
     bar->ShowNoActivate();
     testhost::WinampSim::Pump(1000);
     RECT r;
@@ -101,7 +102,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     GetWindowRect(bar->hwnd(), &r);
     taken += uitest::SaveScreenRect(Grown(r, 6), dir + "\\trackinfo-bar-skin.bmp");
   }
-  ThePluginManager.reset();
+  plugins.reset();
   WinampWnd = nullptr;
   return taken == 3 ? 0 : 1;
 }
