@@ -5,6 +5,7 @@
 
 #include "base/errors_win.h"
 #include "base/files_win.h"
+#include "base/textutil.h"
 #include "trackinfo/skinbitmap.h"
 
 namespace lyrane {
@@ -15,13 +16,6 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 // Skin files are small; anything larger is not a skin bitmap and is not read into memory.
 constexpr std::uint64_t kMaxSkinFileSize = 32LL << 20;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 COLORREF ToColorRef(std::uint32_t rgb) { return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
 
@@ -89,7 +83,7 @@ bool ColorFromText(const std::string& text, COLORREF& colour) {
   if (text.size() < 7) return false;
   unsigned value = 0;
   for (std::size_t i = 1; i < 7; ++i) {
-    const int d = HexDigit(text[i]);
+    const int d = HexValue(text[i]);
     if (d < 0) return false;
     value = value << 4 | static_cast<unsigned>(d);
   }
