@@ -25,17 +25,6 @@ Checker::Checker(const Settings& settings) : settings_(settings) {}
 
 Checker::~Checker() { Stop(); }
 
-LRESULT CALLBACK Checker::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return WithExceptionLog([&]() -> LRESULT {
-    if (msg == WM_NCCREATE) {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Checker*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    return self ? self->Answer(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
-  });
-}
-
 LRESULT Checker::Answer(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case kMatchRequest: {
@@ -62,7 +51,7 @@ DWORD WINAPI Checker::ThreadProc(LPVOID param) {
   auto* self = static_cast<Checker*>(param);
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   HINSTANCE instance = ThisModule();
-  const bool registered = RegisterHiddenWindowClass(kCheckerClass, WndProc);
+  const bool registered = RegisterHiddenWindowClass(kCheckerClass, ObjectWndProc<Checker, &Checker::Answer>);
   self->window_ = registered ? CreateWindowExA(0, kCheckerClass, kCheckerClass, 0, 0, 0, 0, 0, nullptr, nullptr,
                                                instance, self)
                              : nullptr;

@@ -57,7 +57,6 @@ class Checker {
   struct Snapshot {
     SignatureSet signatures;
   };
-  static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static DWORD WINAPI ThreadProc(LPVOID self);
   LRESULT Answer(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

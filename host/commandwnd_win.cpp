@@ -15,17 +15,6 @@ void ShowLyraneWinBox(const char* text) { MessageBoxA(nullptr, text, kCommandWnd
 
 }  // namespace
 
-LRESULT CALLBACK CommandWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return WithExceptionLog([&]() -> LRESULT {
-    if (msg == WM_NCCREATE) {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<CommandWindow*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    return self ? self->Handle(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
-  });
-}
-
 LRESULT CommandWindow::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const Settings* settings = settings_;
   if (!settings || !run_ || !settings->Enabled) return DefWindowProcA(wnd, msg, wParam, lParam);
@@ -62,7 +51,7 @@ bool RegisterHiddenWindowClass(const char* name, WNDPROC proc) {
 
 CommandWindow::CommandWindow(HWND owner) {
   HINSTANCE instance = ThisModule();
-  if (!RegisterHiddenWindowClass(kCommandWndClass, WndProc)) {
+  if (!RegisterHiddenWindowClass(kCommandWndClass, ObjectWndProc<CommandWindow, &CommandWindow::Handle>)) {
     ShowLyraneWinBox("Cannot register the window class");
     ShowLyraneWinBox("Cannot create the Lyrane window");
     throw StartRefused{};
@@ -90,7 +79,7 @@ void CommandWindow::RegisterShellHook() {
   UniqueModule user32(LoadLibraryA("USER32.DLL"));
   if (!user32) return;
   using Fn = BOOL(WINAPI*)(HWND);
-  if (auto fn = reinterpret_cast<Fn>(GetProcAddress(user32.get(), "RegisterShellHookWindow"))) fn(wnd_);
+  if (auto fn = ProcAddress<Fn>(user32.get(), "RegisterShellHookWindow")) fn(wnd_);
 }
 
 }  // namespace lyrane

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "base/exclog_win.h"
+
 namespace lyrane {
 
 class Settings;
@@ -38,7 +40,6 @@ class CommandWindow {
   struct StartRefused {};
 
  private:
-  static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   HWND wnd_ = nullptr;
@@ -49,5 +50,19 @@ class CommandWindow {
 // Registers the class of a never-shown window of the plug-in; an existing registration counts
 // as success.
 bool RegisterHiddenWindowClass(const char* name, WNDPROC proc);
+
+// The procedure of a never-shown window whose object came as CreateWindowEx's parameter: every
+// message from WM_NCCREATE on goes to the object's `Handle`, with exceptions logged.
+template <class T, LRESULT (T::*Handle)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK ObjectWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return WithExceptionLog([&]() -> LRESULT {
+    if (msg == WM_NCCREATE) {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<T*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    return self ? (self->*Handle)(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
+  });
+}
 
 }  // namespace lyrane

@@ -12,9 +12,7 @@ namespace lyrane {
 
 namespace {
 
-UniqueKernelHandle mapping;
-UniqueView view;
-SharedBlock* block = nullptr;  // the view, typed
+SharedBlockView block;
 
 // A security descriptor that gives the current user, and nobody else, access to the block.
 PSECURITY_DESCRIPTOR CurrentUserOnly() {
@@ -38,28 +36,14 @@ PSECURITY_DESCRIPTOR CurrentUserOnly() {
 bool MapSharedBlock() {
   PSECURITY_DESCRIPTOR sd = CurrentUserOnly();
   SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
-  mapping.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, sd ? &sa : nullptr, PAGE_READWRITE, 0, sizeof(SharedBlock),
-                                   kSharedBlockName));
-  bool created = mapping && GetLastError() != ERROR_ALREADY_EXISTS;
+  const bool mapped = block.Create(sd ? &sa : nullptr);
   if (sd) LocalFree(sd);
-  if (!mapping) return false;
-  view.reset(MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
-  block = static_cast<SharedBlock*>(view.get());
-  if (!block) {
-    mapping.reset();
-    return false;
-  }
-  if (created) std::memset(block, 0, sizeof(SharedBlock));
-  return true;
+  return mapped;
 }
 
-void UnmapSharedBlock() {
-  block = nullptr;
-  view.reset();
-  mapping.reset();
-}
+void UnmapSharedBlock() { block.Close(); }
 
-SharedBlock* TheSharedBlock() { return block; }
+SharedBlock* TheSharedBlock() { return block.get(); }
 
 HookLibrary::HookLibrary(const std::string& path, HWND commandWnd, Checker& checker) : checker_(checker) {
   // The library itself stays loaded, as Winamp's plug-ins expect of it; nothing of it runs once
@@ -72,7 +56,7 @@ HookLibrary::HookLibrary(const std::string& path, HWND commandWnd, Checker& chec
     block->CheckerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(checker_.window()));
     std::memset(block->KeyState, 0, sizeof block->KeyState);
   }
-  setHooks_ = reinterpret_cast<SetHooksFn>(GetProcAddress(library, "SetHooks"));
+  setHooks_ = ProcAddress<SetHooksFn>(library, "SetHooks");
   // The hooks live on the checker thread, never on Winamp's: see checker_win.h.
   if (setHooks_) checker_.SetHooksOnChecker(setHooks_, TRUE);
 }
