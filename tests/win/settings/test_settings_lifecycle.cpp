@@ -141,6 +141,7 @@ TEST_P(StartRefused, InitFailsWithTheInitPBox) {
   EXPECT_EQ(Start(sim), 1);
   if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
   EXPECT_EQ(FindCommandWnd(), nullptr);
+  EXPECT_EQ(GetModuleHandleA("gen_lyrane.dll"), nullptr) << "the refused plug-in's library is still loaded";
   auto seen = boxes.boxes();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].caption, info().ProductTitle + ": InitP");
