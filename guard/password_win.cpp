@@ -4,6 +4,7 @@
 #include "ui/app_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/form_win.h"
+#include "ui/textmetrics_win.h"
 #include "ui/tr.h"
 
 namespace lyrane {
@@ -12,15 +13,6 @@ namespace {
 
 constexpr const char* kContext = "WinampGuard";
 constexpr int kMaxPassword = 255;
-
-// The dialog font's average width of the 52 letters and its character height.
-SIZE DialogUnitBase(HDC dc) {
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  SIZE s = {};
-  GetTextExtentPoint32A(dc, kLetters, 52, &s);
-  s.cx /= 52;
-  return s;
-}
 
 bool AskFor(const char* caption, const char* prompt, std::string& text) {
   return PasswordQuery(Tr(kContext, caption), Tr(kContext, prompt), text);
@@ -48,17 +40,11 @@ PasswordQueryLayout LayOutPasswordQuery(SIZE unit, int labelHeight, int editHeig
 
 bool PasswordQuery(const std::string& caption, const std::string& prompt, std::string& text) {
   InitUi();
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, DialogFont());
-  const SIZE unit = DialogUnitBase(dc);
-  TEXTMETRICA tm = {};
-  GetTextMetricsA(dc, &tm);
+  const TextMeter meter(DialogFont());
+  const SIZE unit = meter.DialogUnitBase();
   // The prompt's lines at the label's width decide where everything below it goes.
-  RECT wrapped = {0, 0, MulDiv(164, unit.cx, 4), 0};
-  DrawTextA(dc, prompt.empty() ? " " : prompt.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOCLIP);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  const PasswordQueryLayout l = LayOutPasswordQuery(unit, wrapped.bottom, tm.tmHeight + 8);
+  const SIZE wrapped = meter.Box(prompt, MulDiv(164, unit.cx, 4), DT_WORDBREAK | DT_NOCLIP);
+  const PasswordQueryLayout l = LayOutPasswordQuery(unit, wrapped.cy, meter.Metrics().tmHeight + 8);
 
   auto row = [](const char* name, ControlKind kind, const RECT& r) {
     return ControlDecl{name, kind, "", static_cast<int>(r.left), static_cast<int>(r.top),

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "base/errors_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "ui/timer_win.h"
 
@@ -75,9 +77,7 @@ void InitUi() {
 
 HFONT DialogFont() {
   static HFONT font = [] {
-    HDC dc = GetDC(nullptr);
-    int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, dc);
+    const int height = -MulDiv(8, GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 72);
     HFONT f = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg");
     return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -98,8 +98,9 @@ void RegisterUiClass(const char* name, WNDPROC proc, UINT style, HBRUSH backgrou
   wc.hCursor = cursor ? cursor : LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wc.hbrBackground = background;
   wc.lpszClassName = name;
-  if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw std::runtime_error(std::string("Cannot register the window class ") + name);
+  if (RegisterClassA(&wc)) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_CLASS_ALREADY_EXISTS) ThrowWin32Error(std::string("Cannot register the window class ") + name, error);
 }
 
 namespace {
@@ -123,7 +124,7 @@ HWND UtilityWindow() {
   // without a form.
   wnd = CreateWindowExA(WS_EX_TOOLWINDOW, "LyraneUtilWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ThisModule(),
                         nullptr);
-  if (!wnd) throw std::runtime_error("Cannot create the utility window");
+  if (!wnd) ThrowLastError("Cannot create the utility window");
   return wnd;
 }
 

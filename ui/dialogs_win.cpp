@@ -4,6 +4,7 @@
 
 #include "ui/app_win.h"
 #include "ui/form_win.h"
+#include "ui/textmetrics_win.h"
 #include "ui/tr.h"
 
 namespace lyrane {
@@ -20,12 +21,7 @@ bool Confirm(const std::string& text, HWND owner) {
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, HWND owner) {
   // The prompt's width decides the dialog's, within sensible limits.
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, DialogFont());
-  SIZE ext = {};
-  GetTextExtentPoint32A(dc, prompt.c_str(), static_cast<int>(prompt.size()), &ext);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  const SIZE ext = TextMeter(DialogFont()).Extent(prompt);
   const int width = std::min(std::max(static_cast<int>(ext.cx) + 16, 260), 600);
   const int buttonsLeft = width / 2 - 79;
   FormDecl decl{"InputQuery", "", width, 96, BorderStyle::Dialog, FormPosition::ScreenCenter, false};

@@ -2,6 +2,9 @@
 // the controls' own names. Handlers are the on... members of the form and of its controls.
 // Keyboard handling (action shortcuts first, then Tab, Enter and Escape) works for modal and
 // modeless forms alike, also inside a host's message loop (see PreTranslate).
+// The form's window and its messages are in form_win.cpp, the forms of each thread and their key
+// hook in formhook_win.cpp, closing and the modal loop in formmodal_win.cpp, tab order, placing
+// and anchoring in formlayout_win.cpp.
 #pragma once
 #include <windows.h>
 
@@ -141,6 +144,8 @@ class Form {
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
   bool CloseQuery();
   void CreateControl(const ControlDecl& d, int id);
+  void ArrangeTabOrder();
+  void RecordDesign();
   void PlaceWindow(HWND owner);
   bool CloseModal();
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "ui/app_win.h"
+#include "ui/textmetrics_win.h"
 
 namespace lyrane {
 
@@ -16,24 +18,26 @@ const unsigned kTrackInterval = 100;
 
 // The hint font belongs to the hint windows alive: made when the first one draws and deleted with
 // the last one, so that a plug-in unloaded leaves no font behind.
+// Where the status font cannot be had, the hints use the shared dialog font, which is not theirs
+// to delete.
 int gHintWindows = 0;
-HFONT gHintFont = nullptr;
-bool gHintFontOwned = false;  // false for the shared dialog font, which is not ours to delete
+UniqueFont gHintFont;
+bool gHintFontTried = false;
 
 HFONT HintFont() {
-  if (gHintFont) return gHintFont;
-  NONCLIENTMETRICSA ncm = {};
-  ncm.cbSize = sizeof ncm;
-  if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) gHintFont = CreateFontIndirectA(&ncm.lfStatusFont);
-  gHintFontOwned = gHintFont != nullptr;
-  if (!gHintFont) gHintFont = DialogFont();
-  return gHintFont;
+  if (!gHintFontTried) {
+    gHintFontTried = true;
+    NONCLIENTMETRICSA ncm = {};
+    ncm.cbSize = sizeof ncm;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+      gHintFont.reset(CreateFontIndirectA(&ncm.lfStatusFont));
+  }
+  return gHintFont ? gHintFont.get() : DialogFont();
 }
 
 void ReleaseHintFont() {
-  if (gHintFontOwned) DeleteObject(gHintFont);
-  gHintFont = nullptr;
-  gHintFontOwned = false;
+  gHintFont.reset();
+  gHintFontTried = false;
 }
 
 bool PointerIn(const RECT& r) {
@@ -111,13 +115,8 @@ void HintWindow::ShowNow() {
     if (!wnd_) return;
   }
   SetWindowTextA(wnd_, text_.c_str());
-  HDC dc = GetDC(wnd_);
-  HGDIOBJ old = SelectObject(dc, HintFont());
-  RECT r = {0, 0, 0, 0};
-  DrawTextA(dc, text_.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(wnd_, dc);
-  int w = r.right + 2 * kPadding + 2, h = r.bottom + 2 * kPadding + 2;
+  const SIZE text = TextMeter(HintFont()).Box(text_, 0, DT_NOPREFIX);
+  int w = text.cx + 2 * kPadding + 2, h = text.cy + 2 * kPadding + 2;
   POINT p;
   GetCursorPos(&p);
   int x = p.x, y = p.y + kBelowPointer;
@@ -145,11 +144,12 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
         FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
         InflateRect(&r, -kPadding, -kPadding);
         std::string text = WindowText(wnd);
-        HGDIOBJ old = SelectObject(dc, HintFont());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        DrawTextA(dc, text.c_str(), -1, &r, DT_NOPREFIX);
-        SelectObject(dc, old);
+        {
+          SelectGuard font(dc, HintFont());
+          SetBkMode(dc, TRANSPARENT);
+          SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+          DrawTextA(dc, text.c_str(), -1, &r, DT_NOPREFIX);
+        }
         EndPaint(wnd, &ps);
         return 0;
       }
