@@ -4,6 +4,7 @@
 #include <imm.h>
 
 #include "ui/app_win.h"
+#include "ui/textmetrics_win.h"
 
 namespace lyrane {
 
@@ -28,13 +29,7 @@ ControlDecl HotkeyEditRow(const char* name, const char* parent, int left, int to
 void HotkeyEdit::CreateWindows(HWND parent) {
   if (!decl_.width) decl_.width = 150;
   if (!decl_.height) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, DialogFont());
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    decl_.height = tm.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
+    decl_.height = TextMeter(DialogFont()).Metrics().tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
   }
   Memo::CreateWindows(parent);
   // No input method in the box: it would type its characters and hand over key code 229.
