@@ -5,6 +5,7 @@
 #include "host/checker_win.h"
 #include "host/globals_win.h"
 #include "host/hooklib_win.h"
+#include "tests/support/settingsfiles.h"
 #include "tests/win/commands/fixture.h"
 
 namespace {
@@ -14,11 +15,9 @@ using lyrane_test::StandIn;
 
 class Checker : public StandIn {
  protected:
+  // The command plays no part in matching.
   void Bind(const char* shortcut, MouseWheel wheel = MouseWheel::mhNone) {
-    HotkeyInfo h;
-    h.SetShortcutString(shortcut);
-    h.SetMouseWheel(wheel);
-    TheSettings->Hotkeys.AddCopy(h);
+    lyrane_test::Bind(TheSettings->Hotkeys, shortcut, WinampCommand::wacPrev, wheel);
   }
   static std::vector<unsigned char> State(std::initializer_list<int> down, unsigned char wheel = 0,
                                           unsigned char bits = 0x80) {
