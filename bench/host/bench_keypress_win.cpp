@@ -643,7 +643,7 @@ int main(int argc, char** argv) {
       rc = 1;
     }
     HMODULE hookLib = GetModuleHandleA("lyranehk.dll");
-    gSetHooks = hookLib ? reinterpret_cast<SetHooksFn>(GetProcAddress(hookLib, "SetHooks")) : nullptr;
+    gSetHooks = hookLib ? reinterpret_cast<SetHooksFn>(reinterpret_cast<void*>(GetProcAddress(hookLib, "SetHooks"))) : nullptr;
     gChecker = FindWindowA("Hotkey Checker", "Hotkey Checker");
     if (!rc && (!gSetHooks || !gChecker)) {
       fprintf(stderr, "bench_keypress: the plug-in did not load lyranehk.dll with SetHooks, or has no checker\n");
@@ -719,7 +719,7 @@ int main(int argc, char** argv) {
 
   using WineVersionFn = const char*(CDECL*)();
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  auto wineVersion = ntdll ? reinterpret_cast<WineVersionFn>(GetProcAddress(ntdll, "wine_get_version")) : nullptr;
+  auto wineVersion = ntdll ? reinterpret_cast<WineVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version"))) : nullptr;
   printf("%s%s\n\n", wineVersion ? "Wine " : "Windows", wineVersion ? wineVersion() : "");
   if (run.options.presses > 0) PrintPresses(run);
   if (!run.stalls.empty()) PrintStalls(run);
