@@ -1,5 +1,7 @@
 #include "base/exclog_win.h"
 
+#include "base/handles_win.h"
+
 #include <dbghelp.h>
 
 #include <atomic>
@@ -30,8 +32,8 @@ bool SymbolFromDebugInfo(void* addr, std::string& out) {
   using SymFromAddrFn = BOOL(WINAPI*)(HANDLE, DWORD64, PDWORD64, PSYMBOL_INFO);
   static HMODULE dbghelp = LoadLibraryA("dbghelp.dll");
   if (!dbghelp) return false;
-  static auto symInit = reinterpret_cast<SymInitializeFn>(GetProcAddress(dbghelp, "SymInitialize"));
-  static auto symFromAddr = reinterpret_cast<SymFromAddrFn>(GetProcAddress(dbghelp, "SymFromAddr"));
+  static auto symInit = ProcAddress<SymInitializeFn>(dbghelp, "SymInitialize");
+  static auto symFromAddr = ProcAddress<SymFromAddrFn>(dbghelp, "SymFromAddr");
   static bool ready = symInit && symFromAddr && symInit(GetCurrentProcess(), nullptr, TRUE);
   if (!ready) return false;
   alignas(SYMBOL_INFO) char buf[sizeof(SYMBOL_INFO) + 256] = {};
@@ -113,11 +115,11 @@ std::string StackText(void* const* frames, USHORT count) {
 }
 
 void WriteLog(const std::string& text) {
-  HANDLE f = CreateFileA(kExceptionLogPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
+  const UniqueFile f(
+      CreateFileA(kExceptionLogPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return;
   DWORD written = 0;
-  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(f);
+  WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 // --- hardware faults ---
@@ -154,8 +156,16 @@ bool InOurModules(const void* addr) {
 #if !defined(_M_X64) && !defined(__x86_64__)
 // 32-bit code is built with frame pointers: the return addresses along the EBP chain from the
 // frame at `ebp`, within this thread's stack, appended to frames[n..max).
+// This thread's information block, through its own address at fs:[0x18] (NT_TIB::Self). GCC
+// takes the fs-relative read inside NtCurrentTeb for an access to an empty array and warns.
+const NT_TIB* CurrentTib() {
+  const NT_TIB* self;
+  __asm__("movl %%fs:0x18, %0" : "=r"(self));
+  return self;
+}
+
 USHORT WalkFrameChain(ULONG_PTR ebp, void** frames, USHORT n, USHORT max) {
-  const auto* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+  const NT_TIB* tib = CurrentTib();
   const auto low = reinterpret_cast<ULONG_PTR>(tib->StackLimit);
   const auto high = reinterpret_cast<ULONG_PTR>(tib->StackBase);
   while (n < max && ebp >= low && ebp + 2 * sizeof(ULONG_PTR) <= high && (ebp & 3) == 0) {
@@ -229,10 +239,8 @@ LONG CALLBACK FaultHandler(PEXCEPTION_POINTERS info) {
   static FaultJob job;
   job.record = record;
   job.count = WalkFaultStack(*info->ContextRecord, job.frames, 62);
-  if (HANDLE writer = CreateThread(nullptr, 256 * 1024, WriteFaultLog, &job, 0, nullptr)) {
-    WaitForSingleObject(writer, 5000);
-    CloseHandle(writer);
-  }
+  if (const UniqueKernelHandle writer{CreateThread(nullptr, 256 * 1024, WriteFaultLog, &job, 0, nullptr)})
+    WaitForSingleObject(writer.get(), 5000);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 

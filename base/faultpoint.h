@@ -15,6 +15,6 @@ bool FaultPointArmed(const char* name);
 #define LYRANE_FAULT_POINT(name) ::lyrane::HitFaultPoint(name)
 #define LYRANE_FAULT_ARMED(name) ::lyrane::FaultPointArmed(name)
 #else
-#define LYRANE_FAULT_POINT(name) ((void)0)
-#define LYRANE_FAULT_ARMED(name) false
+#define LYRANE_FAULT_POINT(name) ((void)(name))
+#define LYRANE_FAULT_ARMED(name) ((void)(name), false)
 #endif

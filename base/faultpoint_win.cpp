@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/faultpoint.h"
+#include "base/handles_win.h"
 
 namespace lyrane {
 
@@ -14,9 +15,12 @@ namespace {
 volatile int gZero = 0;
 
 // Deep enough to pass any guard page; the array keeps each frame from being optimised away.
+// The test of gZero (always 0) is a way out the compiler cannot rule out, so it compiles the
+// recursion as written instead of refusing an endless one.
 int Recurse(int depth) {
   volatile char frame[4096];
   frame[0] = static_cast<char>(depth);
+  if (gZero) return frame[0];
   return Recurse(depth + 1) + frame[0];
 }
 
@@ -56,7 +60,7 @@ void HitFaultPoint(const char* name) {
   } else if (kind == "foreign") {
     // ntdll's own memset: the fault is raised outside the plug-in's code.
     using Fill = void*(__cdecl*)(void*, int, size_t);
-    auto fill = reinterpret_cast<Fill>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "memset"));
+    auto fill = ProcAddress<Fill>(GetModuleHandleA("ntdll.dll"), "memset");
     if (fill) fill(reinterpret_cast<void*>(static_cast<uintptr_t>(gZero) + 16), 0, 4);
   } else {
     throw std::runtime_error(std::string("Deliberate fault at ") + name);

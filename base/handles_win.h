@@ -68,6 +68,11 @@ struct View {  // MapViewOfFile
   static pointer Invalid() noexcept { return nullptr; }
   static void Close(pointer h) noexcept { UnmapViewOfFile(h); }
 };
+struct Find {  // FindFirstFile: INVALID_HANDLE_VALUE means none
+  using pointer = HANDLE;
+  static pointer Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(pointer h) noexcept { FindClose(h); }
+};
 struct Module {  // LoadLibrary
   using pointer = HMODULE;
   static pointer Invalid() noexcept { return nullptr; }
@@ -91,8 +96,18 @@ using UniquePen = UniqueGdi<HPEN>;
 using UniqueRegion = UniqueGdi<HRGN>;
 using UniqueMemoryDc = UniqueHandle<handle_traits::MemoryDc>;
 using UniqueView = UniqueHandle<handle_traits::View>;
+using UniqueFind = UniqueHandle<handle_traits::Find>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
 using UniqueIcon = UniqueHandle<handle_traits::Icon>;
+
+// The export `name` of `module` as a function of type F, null when there is none. (The detour
+// through void (*)() is the one cast between function types that says "any function".)
+template <class F>
+F ProcAddress(HMODULE module, const char* name) noexcept {
+  static_assert(std::is_pointer_v<F>, "F is a function pointer type");
+  return module ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                : nullptr;
+}
 
 // The device context of a window from GetDC, given back with ReleaseDC.
 class WindowDc {

@@ -7,6 +7,8 @@
 #include <exception>
 #include <type_traits>
 
+#include "base/handles_win.h"
+
 namespace lyrane {
 
 // Runs fn(arg) below a structured-exception handler of its own frame. True when fn returned;
@@ -39,5 +41,15 @@ bool CallForeign(F&& call, DWORD* code = nullptr) {
   if (context.error) std::rethrow_exception(context.error);
   return returned;
 }
+
+// A library of a foreign plug-in, freed under the guard: its DllMain is its code too.
+struct ForeignModuleTraits {
+  using pointer = HMODULE;
+  static pointer Invalid() noexcept { return nullptr; }
+  static void Close(pointer h) noexcept {
+    CallForeign([h] { FreeLibrary(h); });
+  }
+};
+using UniqueForeignModule = UniqueHandle<ForeignModuleTraits>;
 
 }  // namespace lyrane

@@ -4,6 +4,7 @@
 
 #include "api/winamp.h"
 #include "base/errors_win.h"
+#include "base/handles_win.h"
 #include "base/info.h"
 #include "commands/cmdutil.h"
 #include "player/in_plugin_win.h"
@@ -108,8 +109,8 @@ namespace {
 // is far beyond any music collection and keeps the recursion's stack use small.
 void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std::string>& files) {
   WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(JoinPath(folder, "*.*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return;
+  const UniqueFind h(FindFirstFileA(JoinPath(folder, "*.*").c_str(), &fd));
+  if (!h) return;
   do {
     std::string name = fd.cFileName;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -118,8 +119,7 @@ void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std:
     } else if (Playable(name)) {
       files.push_back(JoinPath(folder, name));
     }
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
+  } while (FindNextFileA(h.get(), &fd));
 }
 
 }  // namespace

@@ -1,19 +1,9 @@
 #include "guard/digest.h"
 
+#include "base/textutil.h"
 #include "settings/config.h"
 
 namespace lyrane {
-
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 Md5Digest PasswordDigest(const DigestProvider& md5, const std::string& password) {
   return md5.Md5(password + "\r\n");

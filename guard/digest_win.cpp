@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include <stdexcept>
+#include <string>
+
+#include "base/errors_win.h"
 
 namespace lyrane {
 
@@ -20,8 +22,7 @@ struct CryptHandles {
 };
 
 [[noreturn]] void Fail(const char* step) {
-  throw std::runtime_error(std::string("Cannot make the password digest (") + step + ", error " +
-                           std::to_string(GetLastError()) + ")");
+  ThrowLastError(std::string("Cannot make the password digest (") + step + ")");
 }
 
 }  // namespace

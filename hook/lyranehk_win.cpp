@@ -27,6 +27,7 @@
 #include "api/sharedblock.h"
 #include "base/exclog_win.h"
 #include "base/faultpoint.h"
+#include "base/handles_win.h"
 #include "hook/keytracker.h"
 
 namespace {
@@ -37,8 +38,9 @@ using lyrane::SharedBlock;
 HINSTANCE module = nullptr;
 HHOOK keyboardHook = nullptr;
 HHOOK mouseHook = nullptr;
-HANDLE mapping = nullptr;
-SharedBlock* block = nullptr;
+// The block is the library's one tie to the plug-in, opened by the first SetHooks and closed by
+// the last: it lives as long as the library, so it is a global.
+lyrane::SharedBlockView block;
 KeyTracker keys;
 
 // The checker answers from a time-critical thread; it must never hold up the system's input
@@ -127,17 +129,17 @@ LRESULT PassKeyDown(int vk, LRESULT rest) {
 
 // Appends a line to the plug-in's log (c:\lyrane.log), with the local time.
 void Log(const char* text) {
-  HANDLE f = CreateFileA(lyrane::kExceptionLogPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
+  const lyrane::UniqueFile f(CreateFileA(lyrane::kExceptionLogPath, FILE_APPEND_DATA,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return;
   SYSTEMTIME t;
   GetLocalTime(&t);
   char line[512];
   const int n = wsprintfA(line, "%04u-%02u-%02u %02u:%02u:%02u lyranehk: %s\r\n", t.wYear, t.wMonth, t.wDay, t.wHour,
                           t.wMinute, t.wSecond, text);
   DWORD written = 0;
-  WriteFile(f, line, static_cast<DWORD>(n), &written, nullptr);
-  CloseHandle(f);
+  WriteFile(f.get(), line, static_cast<DWORD>(n), &written, nullptr);
 }
 
 // The test build's fault point "Hook.DropOnF24": a press of F24 removes both hooks behind the
@@ -204,26 +206,10 @@ LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(mouseHook, code, wParam, lParam);
 }
 
-// Opens the block the plug-in created (or creates it, for the current user only, when the
-// plug-in could not).
-bool OpenBlock() {
-  if (block) return true;
-  mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, lyrane::kSharedBlockName);
-  if (!mapping) return false;
-  block = static_cast<SharedBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
-  if (!block) {
-    CloseHandle(mapping);
-    mapping = nullptr;
-  }
-  return block != nullptr;
-}
+// Opens the block the plug-in created.
+bool OpenBlock() { return block || block.Open(); }
 
-void CloseBlock() {
-  if (block) UnmapViewOfFile(block);
-  if (mapping) CloseHandle(mapping);
-  block = nullptr;
-  mapping = nullptr;
-}
+void CloseBlock() { block.Close(); }
 
 // Installs both hooks afresh on this thread, then removes the old ones (which may already be
 // gone). No message is handled in between, so no event reaches both.

@@ -2,6 +2,7 @@
 
 #include "api/sharedblock.h"
 #include "base/exclog_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "commands/cmdutil.h"
 #include "commands/commands_win.h"
@@ -77,7 +78,7 @@ void RegisterShellHook() {
   HMODULE user32 = LoadLibraryA("USER32.DLL");
   if (!user32) return;
   using Fn = BOOL(WINAPI*)(HWND);
-  if (auto fn = reinterpret_cast<Fn>(GetProcAddress(user32, "RegisterShellHookWindow"))) fn(CommandWnd);
+  if (auto fn = ProcAddress<Fn>(user32, "RegisterShellHookWindow")) fn(CommandWnd);
   FreeLibrary(user32);
 }
 

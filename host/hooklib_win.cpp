@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/exclog_win.h"
+#include "base/handles_win.h"
 #include "base/info.h"
 #include "host/checker_win.h"
 #include "host/globals_win.h"
@@ -14,8 +15,7 @@ namespace lyrane {
 
 namespace {
 
-HANDLE mapping = nullptr;
-SharedBlock* block = nullptr;
+SharedBlockView block;
 HMODULE hookLibrary = nullptr;
 SetHooksFn setHooks = nullptr;
 
@@ -42,29 +42,14 @@ PSECURITY_DESCRIPTOR CurrentUserOnly() {
 bool MapSharedBlock() {
   PSECURITY_DESCRIPTOR sd = CurrentUserOnly();
   SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
-  mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, sd ? &sa : nullptr, PAGE_READWRITE, 0, sizeof(SharedBlock),
-                               kSharedBlockName);
-  bool created = mapping && GetLastError() != ERROR_ALREADY_EXISTS;
+  const bool mapped = block.Create(sd ? &sa : nullptr);
   if (sd) LocalFree(sd);
-  if (!mapping) return false;
-  block = static_cast<SharedBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedBlock)));
-  if (!block) {
-    CloseHandle(mapping);
-    mapping = nullptr;
-    return false;
-  }
-  if (created) std::memset(block, 0, sizeof(SharedBlock));
-  return true;
+  return mapped;
 }
 
-void UnmapSharedBlock() {
-  if (block) UnmapViewOfFile(block);
-  if (mapping) CloseHandle(mapping);
-  block = nullptr;
-  mapping = nullptr;
-}
+void UnmapSharedBlock() { block.Close(); }
 
-SharedBlock* TheSharedBlock() { return block; }
+SharedBlock* TheSharedBlock() { return block.get(); }
 
 void StartHookLibrary() {
   hookLibrary = LoadLibraryA(JoinPath(WinampDir, "Plugins\\lyranehk.dll").c_str());
@@ -75,7 +60,7 @@ void StartHookLibrary() {
     block->CheckerWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CheckerWnd));
     std::memset(block->KeyState, 0, sizeof block->KeyState);
   }
-  setHooks = reinterpret_cast<SetHooksFn>(GetProcAddress(hookLibrary, "SetHooks"));
+  setHooks = ProcAddress<SetHooksFn>(hookLibrary, "SetHooks");
   // The hooks live on the checker thread, never on Winamp's: see checker_win.h.
   if (setHooks) SetHooksOnChecker(setHooks, TRUE);
 }

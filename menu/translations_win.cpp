@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/handles_win.h"
 #include "base/tr.h"
 #include "settings/keynames.h"
 
@@ -15,12 +16,11 @@ namespace {
 std::vector<std::string> LanguageFiles(const std::string& folder) {
   std::vector<std::string> files;
   WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + "*.lng").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return files;
+  const UniqueFind h(FindFirstFileA((folder + "*.lng").c_str(), &fd));
+  if (!h) return files;
   do {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(fd.cFileName);
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
+  } while (FindNextFileA(h.get(), &fd));
   return files;
 }
 

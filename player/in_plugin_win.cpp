@@ -29,35 +29,28 @@ std::vector<std::string> ParseExtensionBlock(const char* block) {
 
 InPlugin::InPlugin(const std::string& path) : fileName_(path) {
   UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-  handle_ = LoadLibraryA(path.c_str());
+  library_.reset(LoadLibraryA(path.c_str()));
   SetErrorMode(oldMode);
-  if (!handle_) throw EInPlugin("Can not load library - " + path);
-  auto entry = reinterpret_cast<winamp::GetInModuleProc>(GetProcAddress(handle_, winamp::kInModuleEntryName));
-  if (!entry) {
-    FreeLibrary(handle_);
-    handle_ = nullptr;
-    throw EInPlugin("Wrong winamp in module - " + path);
-  }
+  if (!library_) throw EInPlugin("Can not load library - " + path);
+  auto entry = ProcAddress<winamp::GetInModuleProc>(library_.get(), winamp::kInModuleEntryName);
+  if (!entry) throw EInPlugin("Wrong winamp in module - " + path);
   module_ = entry();
   if (module_) extensions_ = ParseExtensionBlock(module_->FileExtensions);
 }
 
-InPlugin::~InPlugin() {
-  if (handle_) FreeLibrary(handle_);
-}
+InPlugin::~InPlugin() = default;
 
 void LoadInPlugins(InPluginList& list, const std::string& folder) {
   WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + "\\in_*.dll").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return;
+  const UniqueFind h(FindFirstFileA((folder + "\\in_*.dll").c_str(), &fd));
+  if (!h) return;
   do {
     try {
       list.push_back(std::make_unique<InPlugin>(folder + "\\" + fd.cFileName));
     } catch (const EInPlugin&) {
       // Not a Winamp input plug-in: skipped without a word.
     }
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
+  } while (FindNextFileA(h.get(), &fd));
 }
 
 const InPlugin* FindInPlugin(const InPluginList& list, const std::string& extension) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/winamp.h"
+#include "base/handles_win.h"
 
 namespace lyrane {
 
@@ -26,14 +27,14 @@ class InPlugin {
   InPlugin& operator=(const InPlugin&) = delete;
 
   const std::string& FileName() const { return fileName_; }
-  HMODULE ModuleHandle() const { return handle_; }
+  HMODULE ModuleHandle() const { return library_.get(); }
   const winamp::InModule* Module() const { return module_; }
   // Lower-cased, in the module's order, duplicates and empty pieces included.
   const std::vector<std::string>& Extensions() const { return extensions_; }
 
  private:
   std::string fileName_;
-  HMODULE handle_ = nullptr;
+  UniqueModule library_;
   winamp::InModule* module_ = nullptr;
   std::vector<std::string> extensions_;
 };

@@ -2,6 +2,8 @@
 
 #include <powrprof.h>
 
+#include "base/handles_win.h"
+
 namespace lyrane {
 
 namespace {
@@ -43,8 +45,9 @@ class SystemPower : public PowerSystem {
     return v.dwPlatformId == VER_PLATFORM_WIN32_NT;
   }
   bool EnableShutdownPrivilege() override {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return false;
+    const UniqueKernelHandle token(raw);
     TOKEN_PRIVILEGES tp = {};
     bool ok = LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &tp.Privileges[0].Luid) != FALSE;
     if (ok) {
@@ -52,9 +55,8 @@ class SystemPower : public PowerSystem {
       tp.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
       // AdjustTokenPrivileges succeeds even when the privilege is not held; that shows only in
       // the last error.
-      ok = AdjustTokenPrivileges(token, FALSE, &tp, 0, nullptr, nullptr) && GetLastError() == ERROR_SUCCESS;
+      ok = AdjustTokenPrivileges(token.get(), FALSE, &tp, 0, nullptr, nullptr) && GetLastError() == ERROR_SUCCESS;
     }
-    CloseHandle(token);
     return ok;
   }
   bool SetSystemPowerState(bool suspend, bool force) override {
@@ -71,7 +73,7 @@ class SystemPower : public PowerSystem {
   template <class F>
   F Proc(const char* name) {
     if (!module_) module_ = LoadLibraryA("powrprof.dll");
-    return module_ ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
+    return ProcAddress<F>(module_, name);
   }
   bool Allowed(const char* name) {
     auto f = Proc<AllowedFn>(name);

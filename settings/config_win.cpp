@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "base/errors_win.h"
+#include "base/files_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "settings/system_win.h"
 
@@ -11,32 +13,11 @@ namespace lyrane {
 namespace {
 
 // A settings file is a few kilobytes; anything beyond this is not one of ours.
-constexpr DWORD kMaxFileSize = 64u * 1024u * 1024u;
+constexpr std::uint64_t kMaxFileSize = 64u * 1024u * 1024u;
 
 bool FileExists(const std::string& path) {
   DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Reads a whole file, others may read it meanwhile but not write it. Throws on failure.
-std::string ReadWholeFile(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
-    throw std::runtime_error("Cannot open file \"" + path + "\". " + SystemMessage(GetLastError()));
-  std::string text;
-  LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(h, &size) && size.QuadPart <= kMaxFileSize;
-  if (ok) {
-    text.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD got = 0;
-    ok = text.empty() || (ReadFile(h, &text[0], static_cast<DWORD>(text.size()), &got, nullptr) &&
-                          got == text.size());
-  }
-  DWORD err = GetLastError();
-  CloseHandle(h);
-  if (!ok) throw std::runtime_error("Cannot read file \"" + path + "\". " + SystemMessage(err));
-  return text;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -83,11 +64,11 @@ bool LoadSettings(std::unique_ptr<Settings>& current, const SettingsPlaces& plac
   try {
     std::unique_ptr<Settings> loaded;
     if (!settingsFile.empty()) {
-      std::unique_ptr<StreamingClass> obj = LoadFromText(ReadWholeFile(settingsFile), "TSettings");
+      std::unique_ptr<StreamingClass> obj = LoadFromText(ReadWholeFile(settingsFile, kMaxFileSize), "TSettings");
       loaded.reset(static_cast<Settings*>(obj.release()));
     }
     if (!hotkeysFile.empty()) {
-      std::string text = ReadWholeFile(hotkeysFile);
+      std::string text = ReadWholeFile(hotkeysFile, kMaxFileSize);
       // Appending is all-or-nothing, so a failure leaves the current bindings as they were.
       (loaded ? loaded->Hotkeys : current->Hotkeys).SetInfo(text);
     }
@@ -118,33 +99,26 @@ bool ForceDirectories(const std::string& folder) {
 }
 
 void WriteFileReplacing(const std::string& path, const std::string& text) {
+  const std::string cannotCreate = "Cannot create file \"" + path + "\"";
   char temp[MAX_PATH + 1] = {};
-  if (!GetTempFileNameA(FolderOf(path).c_str(), "lyr", 0, temp))
-    throw std::runtime_error("Cannot create file \"" + path + "\". " +
-                             SystemMessage(GetLastError()));
-  HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD err = GetLastError();
-    DeleteFileA(temp);
-    throw std::runtime_error("Cannot create file \"" + path + "\". " + SystemMessage(err));
+  if (!GetTempFileNameA(FolderOf(path).c_str(), "lyr", 0, temp)) ThrowLastError(cannotCreate);
+  // The temporary file goes unless it has become the settings file.
+  ScopeExit removeTemp([&temp] { DeleteFileA(temp); });
+  {
+    UniqueFile f(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
+    if (!f) ThrowLastError(cannotCreate);
+    DWORD written = 0;
+    const bool ok =
+        (text.empty() || (WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written,
+                                    nullptr) &&
+                          written == text.size())) &&
+        FlushFileBuffers(f.get());
+    if (!ok) ThrowLastError("Cannot write file \"" + path + "\"");
   }
-  DWORD written = 0;
-  bool ok = text.empty() ||
-            (WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-             written == text.size());
-  ok = ok && FlushFileBuffers(h);
-  DWORD err = GetLastError();
-  CloseHandle(h);
-  if (!ok) {
-    DeleteFileA(temp);
-    throw std::runtime_error("Cannot write file \"" + path + "\". " + SystemMessage(err));
-  }
-  if (!MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    err = GetLastError();
-    DeleteFileA(temp);
-    throw std::runtime_error("Cannot create file \"" + path + "\". " + SystemMessage(err));
-  }
+  if (!MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    ThrowLastError(cannotCreate);
+  removeTemp.Dismiss();
 }
 
 void SaveSettings(const Settings& settings, HWND owner, const SettingsPlaces& places) {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "base/errors_win.h"
+#include "base/files_win.h"
+#include "base/textutil.h"
 #include "trackinfo/skinbitmap.h"
 
 namespace lyrane {
@@ -13,14 +15,7 @@ namespace {
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 // Skin files are small; anything larger is not a skin bitmap and is not read into memory.
-constexpr LONGLONG kMaxSkinFileSize = 32LL << 20;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+constexpr std::uint64_t kMaxSkinFileSize = 32LL << 20;
 
 COLORREF ToColorRef(std::uint32_t rgb) { return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
 
@@ -37,11 +32,11 @@ BITMAPINFO PieceInfo(int width, int height) {
 
 // A 32-bit piece of kPieceWidth x kPieceHeight from the top-row-first pixels `src` (stride
 // `srcWidth`), starting at (x, y).
-HBITMAP MakePiece(const std::uint32_t* src, int srcWidth, int x, int y) {
+UniqueBitmap MakePiece(const std::uint32_t* src, int srcWidth, int x, int y) {
   const int w = TrackInfoLook::kPieceWidth, h = TrackInfoLook::kPieceHeight;
   BITMAPINFO bi = PieceInfo(w, h);
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bmp || !bits) throw std::runtime_error("Out of system resources: cannot create a bitmap");
   GdiFlush();
   auto* dst = static_cast<std::uint32_t*>(bits);
@@ -59,34 +54,22 @@ std::vector<std::uint32_t> PixelsOf(HBITMAP bmp, int& width, int& height) {
   height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
   std::vector<std::uint32_t> px(static_cast<std::size_t>(width) * height);
   BITMAPINFO bi = PieceInfo(width, height);
-  HDC dc = GetDC(nullptr);
-  const int rows = GetDIBits(dc, bmp, 0, height, px.data(), &bi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
+  const WindowDc screen(nullptr);
+  const int rows = GetDIBits(screen.get(), bmp, 0, height, px.data(), &bi, DIB_RGB_COLORS);
   if (rows != height) throw std::runtime_error("Cannot read a bitmap");
   return px;
 }
 
 // A piece from the bitmap resource `name` of `module`.
-HBITMAP ResourcePiece(HMODULE module, const char* name) {
-  HBITMAP res = static_cast<HBITMAP>(LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+UniqueBitmap ResourcePiece(HMODULE module, const char* name) {
+  const UniqueBitmap res(
+      static_cast<HBITMAP>(LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!res) throw std::runtime_error(std::string("Resource ") + name + " not found");
-  try {
-    int w = 0, h = 0;
-    const std::vector<std::uint32_t> px = PixelsOf(res, w, h);
-    if (w < TrackInfoLook::kPieceWidth || h < TrackInfoLook::kPieceHeight)
-      throw std::runtime_error(std::string("Resource ") + name + " is too small");
-    HBITMAP piece = MakePiece(px.data(), w, 0, 0);
-    DeleteObject(res);
-    return piece;
-  } catch (...) {
-    DeleteObject(res);
-    throw;
-  }
-}
-
-void Replace(HBITMAP& slot, HBITMAP bmp) {
-  if (slot) DeleteObject(slot);
-  slot = bmp;
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> px = PixelsOf(res.get(), w, h);
+  if (w < TrackInfoLook::kPieceWidth || h < TrackInfoLook::kPieceHeight)
+    throw std::runtime_error(std::string("Resource ") + name + " is too small");
+  return MakePiece(px.data(), w, 0, 0);
 }
 
 bool FileExists(const std::string& path) {
@@ -100,7 +83,7 @@ bool ColorFromText(const std::string& text, COLORREF& colour) {
   if (text.size() < 7) return false;
   unsigned value = 0;
   for (std::size_t i = 1; i < 7; ++i) {
-    const int d = HexDigit(text[i]);
+    const int d = HexValue(text[i]);
     if (d < 0) return false;
     value = value << 4 | static_cast<unsigned>(d);
   }
@@ -110,13 +93,9 @@ bool ColorFromText(const std::string& text, COLORREF& colour) {
 
 TrackInfoLook::TrackInfoLook(HMODULE resources) : resources_(resources) {}
 
-TrackInfoLook::~TrackInfoLook() {
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(left_), static_cast<HGDIOBJ>(tile_), static_cast<HGDIOBJ>(right_),
-                    static_cast<HGDIOBJ>(tileBrush_), static_cast<HGDIOBJ>(font_)})
-    if (o) DeleteObject(o);
-}
+TrackInfoLook::~TrackInfoLook() = default;
 
-HBITMAP TrackInfoLook::FlipHorizontal(HBITMAP source) {
+UniqueBitmap TrackInfoLook::FlipHorizontal(HBITMAP source) {
   try {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px = PixelsOf(source, w, h);
@@ -128,21 +107,18 @@ HBITMAP TrackInfoLook::FlipHorizontal(HBITMAP source) {
     return MakePiece(px.data(), w, 0, 0);
   } catch (...) {
     ReportCurrentException("TfrmTrackInfo.FlipHorizontal");
-    return nullptr;
+    return UniqueBitmap();
   }
 }
 
 void TrackInfoLook::SetTileBrush() {
-  HBRUSH brush = CreatePatternBrush(tile_);
+  UniqueBrush brush(CreatePatternBrush(tile_.get()));
   if (!brush) throw std::runtime_error("Out of system resources: cannot create a brush");
-  if (tileBrush_) DeleteObject(tileBrush_);
-  tileBrush_ = brush;
+  tileBrush_ = std::move(brush);
 }
 
 void TrackInfoLook::SetFont(const std::string& name) {
-  HDC dc = GetDC(nullptr);
-  const LONG height = -MulDiv(7, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, dc);
+  const LONG height = -MulDiv(7, GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 72);
   // The same font is kept, so a text layer that holds it selected is not left with a dead one.
   if (font_ && name == fontName_ && height == fontHeight_) return;
   LOGFONTA lf = {};
@@ -154,46 +130,32 @@ void TrackInfoLook::SetFont(const std::string& name) {
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
   std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-  HFONT font = CreateFontIndirectA(&lf);
+  UniqueFont font(CreateFontIndirectA(&lf));
   if (!font) throw std::runtime_error("Out of system resources: cannot create the font " + name);
-  if (font_) DeleteObject(font_);
-  font_ = font;
+  font_ = std::move(font);
   fontName_ = name;
   fontHeight_ = height;
 }
 
 bool TrackInfoLook::SkinFileTime(const std::string& path, FILETIME& time) {
-  HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
+  const UniqueFile f(
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!f) return false;
   ++fileOpens_;
-  const bool ok = GetFileTime(f, nullptr, nullptr, &time) != 0;
-  CloseHandle(f);
-  return ok;
+  return GetFileTime(f.get(), nullptr, nullptr, &time) != 0;
 }
 
-std::vector<std::uint8_t> TrackInfoLook::ReadSkinFile(const std::string& path) {
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (f == INVALID_HANDLE_VALUE) throw std::runtime_error("Cannot open " + path);
+std::string TrackInfoLook::ReadSkinFile(const std::string& path) {
+  std::string data = ReadWholeFile(path, kMaxSkinFileSize, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ++fileOpens_;
-  std::vector<std::uint8_t> data;
-  LARGE_INTEGER size = {};
-  bool ok = GetFileSizeEx(f, &size) && size.QuadPart <= kMaxSkinFileSize;
-  if (ok) {
-    data.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD got = 0;
-    ok = data.empty() || (ReadFile(f, data.data(), static_cast<DWORD>(data.size()), &got, nullptr) && got == data.size());
-  }
-  CloseHandle(f);
-  if (!ok) throw std::runtime_error("Cannot read " + path);
   return data;
 }
 
 void TrackInfoLook::LoadDefaultSkin(const TrackInfoOptions& options) {
   try {
-    Replace(tile_, ResourcePiece(resources_, "TI_TILE"));
-    Replace(left_, ResourcePiece(resources_, "TI_LEFT"));
-    if (HBITMAP right = FlipHorizontal(left_)) Replace(right_, right);
+    tile_ = ResourcePiece(resources_, "TI_TILE");
+    left_ = ResourcePiece(resources_, "TI_LEFT");
+    if (UniqueBitmap right = FlipHorizontal(left_.get())) right_ = std::move(right);
     SetTileBrush();
     SetFont(options.FontName);
     COLORREF colour = kGreen;
@@ -207,23 +169,23 @@ void TrackInfoLook::LoadDefaultSkin(const TrackInfoOptions& options) {
 }
 
 void TrackInfoLook::LoadSkinFiles(const std::string& skinDir, const TrackInfoOptions& options) {
-  const std::vector<std::uint8_t> file = ReadSkinFile(skinDir + "\\pledit.bmp");
+  const std::string file = ReadSkinFile(skinDir + "\\pledit.bmp");
   SkinBitmap pledit;
-  if (!DecodeBitmapFile(file.data(), file.size(), pledit)) throw std::runtime_error("pledit.bmp is no bitmap");
+  if (!DecodeBitmapFile(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), pledit)) throw std::runtime_error("pledit.bmp is no bitmap");
   // The pieces lie at (72, 42) and (72, 57); a smaller bitmap has none.
   if (pledit.width < 72 + kPieceWidth || pledit.height < 57 + kPieceHeight)
     throw std::runtime_error("pledit.bmp is too small");
-  Replace(left_, MakePiece(pledit.pixels.data(), pledit.width, 72, 42));
-  if (HBITMAP right = FlipHorizontal(left_)) Replace(right_, right);
-  Replace(tile_, MakePiece(pledit.pixels.data(), pledit.width, 72, 57));
+  left_ = MakePiece(pledit.pixels.data(), pledit.width, 72, 42);
+  if (UniqueBitmap right = FlipHorizontal(left_.get())) right_ = std::move(right);
+  tile_ = MakePiece(pledit.pixels.data(), pledit.width, 72, 57);
 
   COLORREF colour = kGreen;
   if (options.FontColor.size() == 7) {
     if (!ColorFromText(options.FontColor, colour)) throw std::runtime_error("invalid FontColor");
   } else if (FileExists(skinDir + "\\text.bmp")) {
-    const std::vector<std::uint8_t> bytes = ReadSkinFile(skinDir + "\\text.bmp");
+    const std::string bytes = ReadSkinFile(skinDir + "\\text.bmp");
     SkinBitmap text;
-    if (!DecodeBitmapFile(bytes.data(), bytes.size(), text)) throw std::runtime_error("text.bmp is no bitmap");
+    if (!DecodeBitmapFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), text)) throw std::runtime_error("text.bmp is no bitmap");
     // The first pixel, column by column, that differs from the background at the top-left.
     const std::uint32_t background = text.At(0, 0) & 0xFFFFFF;
     std::uint32_t found = background;

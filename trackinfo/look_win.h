@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handles_win.h"
 #include "settings/config.h"
 
 namespace lyrane {
@@ -37,12 +38,12 @@ class TrackInfoLook {
   void LoadSkin(const std::string& skinDir, const TrackInfoOptions& options);
 
   // 25 x 14 device-independent bitmaps, owned by the look.
-  HBITMAP Left() const { return left_; }
-  HBITMAP Tile() const { return tile_; }
-  HBITMAP Right() const { return right_; }
+  HBITMAP Left() const { return left_.get(); }
+  HBITMAP Tile() const { return tile_.get(); }
+  HBITMAP Right() const { return right_.get(); }
   // A pattern brush of the tile, owned by the look; it follows every reload.
-  HBRUSH TileBrush() const { return tileBrush_; }
-  HFONT Font() const { return font_; }
+  HBRUSH TileBrush() const { return tileBrush_.get(); }
+  HFONT Font() const { return font_.get(); }
   COLORREF FontColor() const { return fontColor_; }
   COLORREF KeyColor() const { return keyColor_; }
 
@@ -53,19 +54,19 @@ class TrackInfoLook {
 
  private:
   // A mirror image of `source` as a new piece; null (after an error box) when it cannot be made.
-  HBITMAP FlipHorizontal(HBITMAP source);
+  UniqueBitmap FlipHorizontal(HBITMAP source);
   // The skin files that a reload reads; errors end it silently.
   void LoadSkinFiles(const std::string& skinDir, const TrackInfoOptions& options);
   void SetTileBrush();
   void SetFont(const std::string& name);
   // Opens a skin file for no access only to read its last-write time; false when it cannot.
   bool SkinFileTime(const std::string& path, FILETIME& time);
-  std::vector<std::uint8_t> ReadSkinFile(const std::string& path);
+  std::string ReadSkinFile(const std::string& path);
 
   HMODULE resources_;
-  HBITMAP left_ = nullptr, tile_ = nullptr, right_ = nullptr;
-  HBRUSH tileBrush_ = nullptr;
-  HFONT font_ = nullptr;
+  UniqueBitmap left_, tile_, right_;
+  UniqueBrush tileBrush_;
+  UniqueFont font_;
   std::string fontName_;
   LONG fontHeight_ = 0;
   COLORREF fontColor_ = RGB(0, 255, 0);

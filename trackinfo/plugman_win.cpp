@@ -6,21 +6,11 @@ namespace lyrane {
 
 std::unique_ptr<PluginManager> ThePluginManager;
 
-namespace {
-
-// A library's DllMain is its code too.
-void UnloadLibrary(HMODULE module) {
-  CallForeign([&] { FreeLibrary(module); });
-}
-
-}  // namespace
-
 PluginManager::~PluginManager() {
   for (IPlugin* p : plugins_) CallForeign([&] { p->vtbl->Finalize(p); });
   readers_.clear();
   for (IPlugin*& p : plugins_) ReleaseGuarded(p);
   plugins_.clear();
-  for (HMODULE h : handles_) UnloadLibrary(h);
   handles_.clear();
 }
 
@@ -61,19 +51,19 @@ bool PluginManager::AddPlugin(IPlugin* plugin) {
 
 void PluginManager::LoadPlugins(const std::string& folder) {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*.dll").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const UniqueFind search(FindFirstFileA((folder + "\\*.dll").c_str(), &found));
+  if (!search) return;
   IPlugin* plugin = nullptr;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     const std::string path = folder + "\\" + found.cFileName;
     // No system box for a library that cannot be loaded.
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    HMODULE module = nullptr;
-    CallForeign([&] { module = LoadLibraryA(path.c_str()); });
+    UniqueForeignModule module;
+    CallForeign([&] { module.reset(LoadLibraryA(path.c_str())); });
     SetErrorMode(mode);
     if (!module) continue;
-    auto load = reinterpret_cast<LoadPluginProc>(GetProcAddress(module, kLoadPluginExport));
+    auto load = ProcAddress<LoadPluginProc>(module.get(), kLoadPluginExport);
     bool accepted = false;
     if (load) {
       try {
@@ -89,12 +79,8 @@ void PluginManager::LoadPlugins(const std::string& folder) {
       }
       ReleaseGuarded(plugin);
     }
-    if (accepted)
-      handles_.push_back(module);
-    else
-      UnloadLibrary(module);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+    if (accepted) handles_.push_back(std::move(module));
+  } while (FindNextFileA(search.get(), &found));
 }
 
 std::vector<TagReader*> PluginManager::TagReaders() const {

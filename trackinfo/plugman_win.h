@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/lplugin.h"
+#include "base/sehguard_win.h"
 #include "trackinfo/pluginreader_win.h"
 
 namespace lyrane {
@@ -33,7 +34,7 @@ class PluginManager {
   std::vector<TagReader*> TagReaders() const;
 
  private:
-  std::vector<HMODULE> handles_;
+  std::vector<UniqueForeignModule> handles_;
   std::vector<IPlugin*> plugins_;
   std::vector<std::unique_ptr<PluginTagReader>> readers_;
 };

@@ -46,11 +46,9 @@ void DrawPiece(HDC dc, HBITMAP bmp, int x, int y) {
   if (!bmp) return;
   BITMAP info;
   if (!GetObjectA(bmp, sizeof info, &info)) return;
-  HDC src = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(src, bmp);
-  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, src, 0, 0, SRCCOPY);
-  SelectObject(src, old);
-  DeleteDC(src);
+  const UniqueMemoryDc src(CreateCompatibleDC(dc));
+  const SelectGuard selected(src.get(), bmp);
+  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, src.get(), 0, 0, SRCCOPY);
 }
 
 int BitmapWidth(HBITMAP bmp) {
@@ -103,13 +101,6 @@ TrackInfoWnd::~TrackInfoWnd() {
   form_.onClose = nullptr;
   form_.onPaint = nullptr;
   if (hwnd()) DestroyWindow(hwnd());
-  for (Layer* l : {&back_, &text_}) {
-    if (l->dc) {
-      SelectObject(l->dc, l->old);
-      DeleteDC(l->dc);
-    }
-    if (l->bmp) DeleteObject(l->bmp);
-  }
 }
 
 void TrackInfoWnd::ShowNoActivate() {
@@ -205,28 +196,22 @@ void TrackInfoWnd::ResizeBitmaps() {
   GetClientRect(hwnd(), &rc);
   SIZE size = {std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1)};
   if (back_.dc && size.cx == bmpSize_.cx && size.cy == bmpSize_.cy) return;
-  HDC screen = GetDC(nullptr);
+  const WindowDc screen(nullptr);
   for (Layer* l : {&back_, &text_}) {
-    if (!l->dc) l->dc = CreateCompatibleDC(screen);
-    HBITMAP fresh = CreateCompatibleBitmap(screen, size.cx, size.cy);
-    if (!fresh) {
-      ReleaseDC(nullptr, screen);
-      throw std::runtime_error("Cannot create the track information image");
-    }
-    HGDIOBJ prev = SelectObject(l->dc, fresh);
-    if (!l->old) l->old = prev;
-    if (l->bmp) DeleteObject(l->bmp);
-    l->bmp = fresh;
+    if (!l->dc) l->dc.reset(CreateCompatibleDC(screen.get()));
+    UniqueBitmap fresh(CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
+    if (!fresh) ThrowLastError("Cannot create the track information image");
+    l->selected.reset();  // the DC's own bitmap back in, so the old image can go
+    l->bmp = std::move(fresh);
+    l->selected.emplace(l->dc.get(), l->bmp.get());
   }
-  ReleaseDC(nullptr, screen);
   bmpSize_ = size;
 }
 
 void TrackInfoWnd::DrawTexts() {
   if (!hwnd()) return;
-  HDC dc = GetDC(hwnd());
-  Paint(dc);
-  ReleaseDC(hwnd(), dc);
+  const WindowDc dc(hwnd());
+  Paint(dc.get());
 }
 
 // The bar composed off-screen (the tile pattern, the two end pieces, then the text layer with its
@@ -235,29 +220,32 @@ void TrackInfoWnd::Paint(HDC dc) {
   try {
     ResizeBitmaps();
     RECT r = {0, 0, bmpSize_.cx, bmpSize_.cy};
-    HBRUSH key = CreateSolidBrush(look_.KeyColor());
-    FillRect(text_.dc, &r, key);
-    DeleteObject(key);
-    SetBrushOrgEx(back_.dc, 0, 0, nullptr);
-    if (look_.TileBrush()) FillRect(back_.dc, &r, look_.TileBrush());
-    DrawPiece(back_.dc, look_.Left(), 0, 0);
-    DrawPiece(back_.dc, look_.Right(), form_.ClientWidth() - BitmapWidth(look_.Right()), 0);
+    const HDC back = back_.dc.get(), text = text_.dc.get();
+    {
+      const UniqueBrush key(CreateSolidBrush(look_.KeyColor()));
+      FillRect(text, &r, key.get());
+    }
+    SetBrushOrgEx(back, 0, 0, nullptr);
+    if (look_.TileBrush()) FillRect(back, &r, look_.TileBrush());
+    DrawPiece(back, look_.Left(), 0, 0);
+    DrawPiece(back, look_.Right(), form_.ClientWidth() - BitmapWidth(look_.Right()), 0);
 
-    HGDIOBJ oldFont = SelectObject(text_.dc, look_.Font() ? look_.Font() : GetStockObject(DEFAULT_GUI_FONT));
-    SetTextColor(text_.dc, look_.FontColor());
-    SetBkColor(text_.dc, look_.KeyColor());
-    SetBkMode(text_.dc, OPAQUE);
-    std::string time = FormatTime(position_, length_);
-    SIZE extent = {};
-    GetTextExtentPoint32A(text_.dc, time.c_str(), static_cast<int>(time.size()), &extent);
-    TextOutA(text_.dc, r.right - extent.cx - 5, kTextTop, time.c_str(), static_cast<int>(time.size()));
-    r.right -= extent.cx + 10;
-    ExtTextOutA(text_.dc, 5, kTextTop, ETO_CLIPPED, &r, title_.c_str(), static_cast<UINT>(title_.size()), nullptr);
-    SelectObject(text_.dc, oldFont);
+    {
+      const SelectGuard font(text, look_.Font() ? look_.Font() : GetStockObject(DEFAULT_GUI_FONT));
+      SetTextColor(text, look_.FontColor());
+      SetBkColor(text, look_.KeyColor());
+      SetBkMode(text, OPAQUE);
+      std::string time = FormatTime(position_, length_);
+      SIZE extent = {};
+      GetTextExtentPoint32A(text, time.c_str(), static_cast<int>(time.size()), &extent);
+      TextOutA(text, r.right - extent.cx - 5, kTextTop, time.c_str(), static_cast<int>(time.size()));
+      r.right -= extent.cx + 10;
+      ExtTextOutA(text, 5, kTextTop, ETO_CLIPPED, &r, title_.c_str(), static_cast<UINT>(title_.size()), nullptr);
+    }
 
-    TransparentBlt(back_.dc, 0, 0, bmpSize_.cx, bmpSize_.cy, text_.dc, 0, 0, bmpSize_.cx, bmpSize_.cy,
+    TransparentBlt(back, 0, 0, bmpSize_.cx, bmpSize_.cy, text, 0, 0, bmpSize_.cx, bmpSize_.cy,
                    look_.KeyColor());
-    BitBlt(dc, 0, 0, bmpSize_.cx, bmpSize_.cy, back_.dc, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, bmpSize_.cx, bmpSize_.cy, back, 0, 0, SRCCOPY);
   } catch (const std::exception& e) {
     ReportException(e, "TfrmTrackInfo.DrawTexts");
   }
@@ -412,7 +400,8 @@ void TrackInfoWnd::DragTo() {
   SnapRect to = {p.x - dragOffset_.x, p.y - dragOffset_.y, 0, 0};
   to.right = to.left + (w.right - w.left);
   to.bottom = to.top + (w.bottom - w.top);
-  MONITORINFO mi = {sizeof mi};
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof mi;
   RECT probe = {to.left, to.top, to.right, to.bottom};
   if (GetMonitorInfoA(MonitorFromRect(&probe, MONITOR_DEFAULTTONEAREST), &mi))
     to = SnapToEdges(to, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom}, kSnapDistance);

@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/handles_win.h"
 #include "player/playstatus.h"
 #include "settings/config.h"
 #include "trackinfo/look_win.h"
@@ -88,10 +90,12 @@ class TrackInfoWnd {
   Timer* popupTimer_ = nullptr;    // auto popup, every 300 ms while the option is on
   // An off-screen image of the client size: the bar (tile pattern and end pieces) and the text
   // layer (key colour with the texts on it).
+  // An off-screen image: its bitmap is selected into its DC while both live (declared in the
+  // order that frees them right: deselect, then the bitmap, then the DC).
   struct Layer {
-    HDC dc = nullptr;
-    HBITMAP bmp = nullptr;
-    HGDIOBJ old = nullptr;
+    UniqueMemoryDc dc;
+    UniqueBitmap bmp;
+    std::optional<SelectGuard> selected;
   };
   Layer back_, text_;
   SIZE bmpSize_ = {};

@@ -88,7 +88,7 @@ HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND paren
   return wnd;
 }
 
-void Control::CreateWindows(HWND parent) {
+void Control::CreateWindows(HWND /*parent*/) {
   throw std::logic_error("Control " + name_ + " has no window");
 }
 
@@ -598,7 +598,7 @@ void ListView::Retranslate() {
   }
 }
 
-bool ListView::HandleNotify(NMHDR* nm, LRESULT& result) {
+bool ListView::HandleNotify(NMHDR* nm, LRESULT& /*result*/) {
   switch (nm->code) {
     case LVN_ITEMCHANGED: {
       auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
@@ -725,7 +725,7 @@ void PageControl::SetActivePageIndex(int i) {
   for (Page* p : pages_) ShowWindow(p->hwnd(), p->index == i ? SW_SHOWNA : SW_HIDE);
 }
 
-bool PageControl::HandleNotify(NMHDR* nm, LRESULT& result) {
+bool PageControl::HandleNotify(NMHDR* nm, LRESULT& /*result*/) {
   if (nm->code == TCN_SELCHANGE) {
     SetActivePageIndex(ActivePageIndex());
     Fire(onChange);

@@ -123,11 +123,11 @@ class Control : public ActionClient {
 
   // Called by the form.
   virtual void CreateWindows(HWND parent);
-  virtual void HandleCommand(WORD code) {}
-  virtual bool HandleNotify(NMHDR* nm, LRESULT& result) { return false; }
+  virtual void HandleCommand(WORD /*code*/) {}
+  virtual bool HandleNotify(NMHDR* /*nm*/, LRESULT& /*result*/) { return false; }
   virtual void HandleScroll() {}
   // WM_DRAWITEM of an owner-drawn control, routed by the form; true when drawn.
-  virtual bool HandleDrawItem(const DRAWITEMSTRUCT& item) { return false; }
+  virtual bool HandleDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
   virtual void Retranslate();
   virtual HWND ContainerWindow() const { return hwnd_; }  // where child controls go
   // True for a control that takes every key itself, Tab, Escape and Alt+letter included: the

@@ -646,7 +646,8 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOVING:
       if (snapToScreenEdges) {
         auto* r = reinterpret_cast<RECT*>(lParam);
-        MONITORINFO mi = {sizeof mi};
+        MONITORINFO mi = {};
+        mi.cbSize = sizeof mi;
         GetMonitorInfoA(MonitorFromRect(r, MONITOR_DEFAULTTONEAREST), &mi);
         SnapRect s = SnapToEdges({r->left, r->top, r->right, r->bottom},
                                  {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom}, snapDistance);

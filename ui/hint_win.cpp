@@ -122,7 +122,8 @@ void HintWindow::ShowNow() {
   GetCursorPos(&p);
   int x = p.x, y = p.y + kBelowPointer;
   // Kept on the pointer's monitor.
-  MONITORINFO mi = {sizeof mi};
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof mi;
   GetMonitorInfoA(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
   x = std::max(static_cast<int>(mi.rcMonitor.left), std::min(x, static_cast<int>(mi.rcMonitor.right) - w));
   if (y + h > mi.rcMonitor.bottom) y = p.y - h - 4;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/handles_win.h"
 #include "plugins/common/bytesource.h"
 
 namespace lyrane {
@@ -17,12 +18,12 @@ class WinFileSource : public ByteSource {
   WinFileSource(const WinFileSource&) = delete;
   WinFileSource& operator=(const WinFileSource&) = delete;
 
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return static_cast<bool>(file_); }
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, void* dst, size_t n) override;
 
  private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  UniqueFile file_;
   uint64_t size_ = 0;
 };
 

@@ -1,0 +1,16 @@
+// Whole small files read into memory.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace lyrane {
+
+// The bytes of the file at `path`. Others may share it as `share` allows while it is read. A
+// file larger than `maxSize` is not read: it is not one of the small files this is for. Throws
+// Win32Error ("Cannot open file \"path\"", "Cannot read file \"path\"") on failure.
+std::string ReadWholeFile(const std::string& path, std::uint64_t maxSize,
+                          DWORD share = FILE_SHARE_READ);
+
+}  // namespace lyrane
