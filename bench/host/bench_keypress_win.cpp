@@ -409,8 +409,9 @@ StallFigures Stall(Run& run, Hooks hooks) {
   PostMessageA(gStandInCtl, kStall, run.options.stallMs, 0);
   WaitForSingleObject(gStalling, 2000);
   for (int i = 0; i < n; ++i) {
+    std::array<INPUT, 2> tap = uitest::TapInput(static_cast<WORD>('A' + i % 26));
     keySent[i] = Now();
-    uitest::SendTap(static_cast<WORD>('A' + i % 26));
+    SendInput(2, tap.data(), sizeof(INPUT));
     Sleep(spacing / 2);
     moveX[i] = kOtherX + 30 + i * (kOtherW - 60) / n;
     INPUT m = {};

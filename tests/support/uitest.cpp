@@ -64,15 +64,20 @@ void SendKey(WORD vk, bool up) {
   SendInput(1, &in, sizeof in);
 }
 
-void SendTap(WORD vk) {
-  INPUT in[2] = {};
+std::array<INPUT, 2> TapInput(WORD vk) {
+  std::array<INPUT, 2> in = {};
   for (auto& k : in) {
     k.type = INPUT_KEYBOARD;
     k.ki.wVk = vk;
     k.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
   }
   in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof(INPUT));
+  return in;
+}
+
+void SendTap(WORD vk) {
+  std::array<INPUT, 2> in = TapInput(vk);
+  SendInput(2, in.data(), sizeof(INPUT));
 }
 
 void SendMouse(DWORD flags, DWORD wheelData) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -33,6 +34,9 @@ void PressKeys(std::vector<WORD> keys);
 // way). The arrows, the editing keys, the right-hand Ctrl and Alt and the Windows keys go as
 // extended keys, as a keyboard sends them.
 void SendKey(WORD vk, bool up);
+// A key pressed and released, as one SendInput call takes it: made beforehand where the time of
+// the call itself is measured (the key's scan code is looked up here).
+std::array<INPUT, 2> TapInput(WORD vk);
 // A key pressed and released in one SendInput call and nothing else.
 void SendTap(WORD vk);
 // One button or wheel event where the pointer is, through SendInput and nothing else.

@@ -161,8 +161,9 @@ TEST_F(Shortcuts, BusyWinampHoldsUpNoKeyAndRunsTheShortcutAfterwards) {
     WaitForSingleObject(stalled, 5000);
     for (size_t i = 0; i < std::size(typed); ++i) {
       Sleep(150);  // typing spread over the stall
+      std::array<INPUT, 2> tap = uitest::TapInput(typed[i]);
       sentAt[i] = Now();
-      uitest::SendTap(typed[i]);
+      SendInput(2, tap.data(), sizeof(INPUT));
     }
   });
   SetEvent(stalled);
