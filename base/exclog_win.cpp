@@ -156,8 +156,16 @@ bool InOurModules(const void* addr) {
 #if !defined(_M_X64) && !defined(__x86_64__)
 // 32-bit code is built with frame pointers: the return addresses along the EBP chain from the
 // frame at `ebp`, within this thread's stack, appended to frames[n..max).
+// This thread's information block, through its own address at fs:[0x18] (NT_TIB::Self). GCC
+// takes the fs-relative read inside NtCurrentTeb for an access to an empty array and warns.
+const NT_TIB* CurrentTib() {
+  const NT_TIB* self;
+  __asm__("movl %%fs:0x18, %0" : "=r"(self));
+  return self;
+}
+
 USHORT WalkFrameChain(ULONG_PTR ebp, void** frames, USHORT n, USHORT max) {
-  const auto* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+  const NT_TIB* tib = CurrentTib();
   const auto low = reinterpret_cast<ULONG_PTR>(tib->StackLimit);
   const auto high = reinterpret_cast<ULONG_PTR>(tib->StackBase);
   while (n < max && ebp >= low && ebp + 2 * sizeof(ULONG_PTR) <= high && (ebp & 3) == 0) {

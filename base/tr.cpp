@@ -69,9 +69,14 @@ bool Conversions(const std::string& format, std::string& kinds) {
 }
 }  // namespace
 
+bool KeepsConversions(const std::string& format, const std::string& translation) {
+  std::string wanted, got;
+  return Conversions(format, wanted) && Conversions(translation, got) && got == wanted;
+}
+
 std::string TrFormat(const std::string& context, const std::string& format, const std::vector<std::string>& args) {
-  std::string chosen = Tr(context, format), wanted, got;
-  if (!Conversions(format, wanted) || !Conversions(chosen, got) || got != wanted) chosen = format;
+  std::string chosen = Tr(context, format);
+  if (!KeepsConversions(format, chosen)) chosen = format;
   std::string out;
   size_t next = 0;
   for (size_t i = 0; i < chosen.size(); ++i) {

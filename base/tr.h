@@ -33,6 +33,10 @@ std::string FormatCount(const std::string& format, const std::string& fallback, 
 // built-in text stands in for a translation that is no count format.
 std::string TrCount(const std::string& context, const std::string& text, int value);
 
+// True when TrFormat may use `translation` for `format`: both hold no conversion but "%s", "%d",
+// "%u" and "%%", and the same conversions in the same order.
+bool KeepsConversions(const std::string& format, const std::string& translation);
+
 // The translation of `format` within `context` with each "%s", "%d" or "%u" replaced, in order,
 // by the next of `args`, and "%%" by "%". Filled by replacement, never by printf: a translation
 // whose conversions differ from the built-in text's is not used.

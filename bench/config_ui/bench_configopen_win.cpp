@@ -18,6 +18,7 @@
 #include "settings/config.h"
 #include "settings/hotkeyinfo.h"
 #include "settings/system_win.h"
+#include "tests/support/benchstats.h"
 
 namespace {
 
@@ -178,12 +179,7 @@ double BareListMs(const Settings& settings, bool subclassed) {
   return filled ? ms : -1;
 }
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
+using lyrane_test::Percentile;
 
 struct Figures {
   double median = 0, p90 = 0, min = 0, max = 0, builtMedian = 0, shownMedian = 0;
@@ -196,27 +192,25 @@ Figures FiguresOf(const std::vector<Sample>& samples) {
     built.push_back(s.builtMs);
     shown.push_back(s.shownMs);
   }
+  const lyrane_test::Spread t = lyrane_test::SpreadOf(total);
   Figures f;
-  f.median = Percentile(total, 0.5);
-  f.p90 = Percentile(total, 0.9);
-  f.min = *std::min_element(total.begin(), total.end());
-  f.max = *std::max_element(total.begin(), total.end());
+  f.median = t.median;
+  f.p90 = t.p90;
+  f.min = t.min;
+  f.max = t.max;
   f.builtMedian = Percentile(built, 0.5);
   f.shownMedian = Percentile(shown, 0.5);
   return f;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (a == "--bindings" && hasValue) o.bindings = atoi(argv[++i]);
-    else if (a == "--runs" && hasValue) o.runs = atoi(argv[++i]);
-    else if (a == "--warmup" && hasValue) o.warmup = atoi(argv[++i]);
-    else if (a == "--breakdown") o.breakdown = true;
-    else return false;
-  }
-  return o.bindings > 0 && o.runs > 0 && o.warmup >= 0;
+  const bool parsed = lyrane_test::Options()
+                          .Int("--bindings", o.bindings)
+                          .Int("--runs", o.runs)
+                          .Int("--warmup", o.warmup)
+                          .Flag("--breakdown", o.breakdown)
+                          .Parse(argc, argv);
+  return parsed && o.bindings > 0 && o.runs > 0 && o.warmup >= 0;
 }
 
 }  // namespace

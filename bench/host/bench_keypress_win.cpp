@@ -29,6 +29,9 @@
 
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
+#include "tests/support/benchstats.h"
+#include "tests/support/settingsfiles.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -83,6 +86,7 @@ SetHooksFn gSetHooks = nullptr;
 std::atomic<long> gArrivals{0};
 std::atomic<long long> gArrivedAt{0};
 HANDLE gArrived = nullptr;
+HANDLE gStalling = nullptr;  // set when the stand-in's thread begins a stall
 
 long long Now() {
   LARGE_INTEGER t;
@@ -154,7 +158,8 @@ LRESULT CALLBACK ControlProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kShippedHooks:  // on the stand-in's thread: the hooks where they lived before
       return gSetHooks(static_cast<BOOL>(wParam));
     case kStall:
-      Sleep(static_cast<DWORD>(wParam));
+      SetEvent(gStalling);
+      Sleep(static_cast<DWORD>(wParam));  // the stall itself: Winamp's thread busy
       return 0;
     default:
       return DefWindowProcA(wnd, msg, wParam, lParam);
@@ -299,21 +304,14 @@ bool UsePath(Run& run, Path p) {
   return MoveShippedHooks(run, Hooks::kNone) && Send(gHookCtl, kSetPath, p);
 }
 
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-}
+using uitest::SendKey;
 
 // One press: true with the sample filled when the command arrived in time.
 bool Press(Run& run, Sample& s) {
   ResetEvent(gArrived);
   const long before = gArrivals.load(std::memory_order_acquire);
   const long long t0 = Now();
-  Key(kBoundKey, false);
+  SendKey(kBoundKey, false);
   const long long returned = Now();
   bool arrived = false;
   const DWORD deadline = GetTickCount() + kPressTimeoutMs;
@@ -327,7 +325,7 @@ bool Press(Run& run, Sample& s) {
     WaitForSingleObject(gArrived, static_cast<DWORD>(left));
   }
   const long long t1 = gArrivedAt.load(std::memory_order_relaxed);
-  Key(kBoundKey, true);
+  SendKey(kBoundKey, true);
   // The key-up has been through the hooks once their threads answer after it.
   SendMessageTimeoutA(gHookCtl, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
   SendMessageTimeoutA(gChecker, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
@@ -391,8 +389,12 @@ StallFigures Stall(Run& run, Hooks hooks) {
     return f;
   }
   if (!Send(gOther, kTakeFocus, 0)) fprintf(stderr, "bench_keypress: the other program did not get the focus\n");
-  SetCursorPos(kOtherX + 10, kOtherY + kOtherH / 2);
-  Sleep(200);
+  const POINT inside = {kOtherX + 10, kOtherY + kOtherH / 2};
+  SetCursorPos(inside.x, inside.y);
+  uitest::WaitFor([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == inside.x && at.y == inside.y;
+  }, 2000);
   EnterCriticalSection(&gArrivalLock);
   gOtherArrivals.clear();
   LeaveCriticalSection(&gArrivalLock);
@@ -403,19 +405,13 @@ StallFigures Stall(Run& run, Hooks hooks) {
   std::vector<long long> keySent(n), moveSent(n);
   std::vector<int> moveX(n);
   const DWORD stallStart = GetTickCount();
+  ResetEvent(gStalling);
   PostMessageA(gStandInCtl, kStall, run.options.stallMs, 0);
-  Sleep(100);
+  WaitForSingleObject(gStalling, 2000);
   for (int i = 0; i < n; ++i) {
-    const WORD vk = static_cast<WORD>('A' + i % 26);
-    INPUT k[2] = {};
-    for (auto& in : k) {
-      in.type = INPUT_KEYBOARD;
-      in.ki.wVk = vk;
-      in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    }
-    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    std::array<INPUT, 2> tap = uitest::TapInput(static_cast<WORD>('A' + i % 26));
     keySent[i] = Now();
-    SendInput(2, k, sizeof(INPUT));
+    SendInput(2, tap.data(), sizeof(INPUT));
     Sleep(spacing / 2);
     moveX[i] = kOtherX + 30 + i * (kOtherW - 60) / n;
     INPUT m = {};
@@ -429,7 +425,12 @@ StallFigures Stall(Run& run, Hooks hooks) {
   }
   // Late events still come in after the stall; hooks that answer late are waited for up to 2 s.
   const DWORD waited = GetTickCount() - stallStart;
-  Sleep((waited < run.options.stallMs ? run.options.stallMs - waited : 0) + 2500);
+  uitest::WaitFor([&] {
+    EnterCriticalSection(&gArrivalLock);
+    const size_t arrived = gOtherArrivals.size();
+    LeaveCriticalSection(&gArrivalLock);
+    return arrived >= static_cast<size_t>(2 * n);
+  }, (waited < run.options.stallMs ? run.options.stallMs - waited : 0) + 2500);
 
   EnterCriticalSection(&gArrivalLock);
   const std::vector<Arrival> arrivals = gOtherArrivals;
@@ -502,13 +503,7 @@ bool PutBack(const SavedFile& f) {
   return true;
 }
 
-void Bind(Settings& s, const char* keys, WinampCommand c, MouseWheel w = MouseWheel::mhNone) {
-  HotkeyInfo h;
-  h.SetShortcutString(keys);
-  h.SetMouseWheel(w);
-  h.SetCommand(c);
-  s.Hotkeys.AddCopy(h);
-}
+using lyrane_test::Bind;
 
 // A set like a user's, the measured key among them (the checker searches the sorted signatures).
 void WriteSettings() {
@@ -527,13 +522,6 @@ void WriteSettings() {
 
 // --- figures ---
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
-
 struct Figures {
   size_t n = 0;
   double median = 0, p90 = 0, min = 0, max = 0, returnMedian = 0;
@@ -546,31 +534,28 @@ Figures FiguresOf(const std::vector<Sample>& samples, Path p) {
       total.push_back(s.totalUs);
       ret.push_back(s.returnUs);
     }
+  const lyrane_test::Spread t = lyrane_test::SpreadOf(total);
   Figures f;
-  f.n = total.size();
-  if (!f.n) return f;
-  f.median = Percentile(total, 0.5);
-  f.p90 = Percentile(total, 0.9);
-  f.min = *std::min_element(total.begin(), total.end());
-  f.max = *std::max_element(total.begin(), total.end());
-  f.returnMedian = Percentile(ret, 0.5);
+  f.n = t.n;
+  f.median = t.median;
+  f.p90 = t.p90;
+  f.min = t.min;
+  f.max = t.max;
+  f.returnMedian = lyrane_test::Median(ret);
   return f;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (a == "--presses" && hasValue) o.presses = atoi(argv[++i]);
-    else if (a == "--warmup" && hasValue) o.warmup = atoi(argv[++i]);
-    else if (a == "--gap" && hasValue) o.gapMs = static_cast<DWORD>(atoi(argv[++i]));
-    else if (a == "--stall" && hasValue) o.stallMs = static_cast<DWORD>(atoi(argv[++i]));
-    else if (a == "--stall-events" && hasValue) o.stallEvents = atoi(argv[++i]);
-    else if (a == "--samples" && hasValue) o.samples = argv[++i];
-    else if (a == "--breakdown") o.breakdown = true;
-    else return false;
-  }
-  return o.presses >= 0 && o.warmup >= 0 && o.gapMs <= 10000 && (o.stallMs == 0 || o.stallMs >= 1000) &&
+  const bool parsed = lyrane_test::Options()
+                          .Int("--presses", o.presses)
+                          .Int("--warmup", o.warmup)
+                          .Count("--gap", o.gapMs)
+                          .Count("--stall", o.stallMs)
+                          .Int("--stall-events", o.stallEvents)
+                          .Text("--samples", o.samples)
+                          .Flag("--breakdown", o.breakdown)
+                          .Parse(argc, argv);
+  return parsed && o.presses >= 0 && o.warmup >= 0 && o.gapMs <= 10000 && (o.stallMs == 0 || o.stallMs >= 1000) &&
          o.stallMs <= 60000 && o.stallEvents > 0 && o.stallEvents <= 100 && (o.presses > 0 || o.stallMs > 0);
 }
 
@@ -659,7 +644,7 @@ int main(int argc, char** argv) {
       rc = 1;
     }
     HMODULE hookLib = GetModuleHandleA("lyranehk.dll");
-    gSetHooks = hookLib ? reinterpret_cast<SetHooksFn>(GetProcAddress(hookLib, "SetHooks")) : nullptr;
+    gSetHooks = hookLib ? reinterpret_cast<SetHooksFn>(reinterpret_cast<void*>(GetProcAddress(hookLib, "SetHooks"))) : nullptr;
     gChecker = FindWindowA("Hotkey Checker", "Hotkey Checker");
     if (!rc && (!gSetHooks || !gChecker)) {
       fprintf(stderr, "bench_keypress: the plug-in did not load lyranehk.dll with SetHooks, or has no checker\n");
@@ -668,6 +653,7 @@ int main(int argc, char** argv) {
     if (!rc) {
       gMain = sim.main();
       gArrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+      gStalling = CreateEventA(nullptr, TRUE, FALSE, nullptr);
       gNextMainProc = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(gMain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StampProc)));
       gNextCheckerProc = reinterpret_cast<WNDPROC>(
@@ -715,6 +701,7 @@ int main(int argc, char** argv) {
       SetWindowLongPtrA(gChecker, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gNextCheckerProc));
       SetWindowLongPtrA(gMain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gNextMainProc));
       CloseHandle(gArrived);
+      CloseHandle(gStalling);
     }
     sim.QuitPlugins();
   }
@@ -733,7 +720,7 @@ int main(int argc, char** argv) {
 
   using WineVersionFn = const char*(CDECL*)();
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  auto wineVersion = ntdll ? reinterpret_cast<WineVersionFn>(GetProcAddress(ntdll, "wine_get_version")) : nullptr;
+  auto wineVersion = ntdll ? reinterpret_cast<WineVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version"))) : nullptr;
   printf("%s%s\n\n", wineVersion ? "Wine " : "Windows", wineVersion ? wineVersion() : "");
   if (run.options.presses > 0) PrintPresses(run);
   if (!run.stalls.empty()) PrintStalls(run);

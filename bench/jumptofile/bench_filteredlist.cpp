@@ -1,6 +1,7 @@
 // The jump-to-file filter over 100,000 playlist titles: one narrowing keystroke ("lo" to "lov"),
 // one rebuild (the filter shortened, "lov" to "lo", and the first keystroke from an empty filter),
-// against a straightforward filter that upper-cases every title on every keystroke.
+// each against a straightforward filter that upper-cases every title on every keystroke, run
+// with the same filter text: the same rows come out of both.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -100,13 +101,13 @@ void BM_RebuildFirstKeystroke(benchmark::State& state) {
 }
 
 // The baseline: every keystroke upper-cases every title and keeps the ones that contain the
-// filter.
-void BM_BaselineKeystroke(benchmark::State& state) {
+// filter `text`.
+void BM_BaselineKeystroke(benchmark::State& state, const char* text) {
   CodePage1252 cp;
   const auto& titles = Titles();
   std::vector<int> shown;
   for (auto _ : state) {
-    const std::string f = cp.UpperCase("lov");
+    const std::string f = cp.UpperCase(text);
     shown.clear();
     for (size_t i = 0; i < titles.size(); ++i)
       if (cp.UpperCase(titles[i]).find(f) != std::string::npos) shown.push_back(static_cast<int>(i));
@@ -118,7 +119,10 @@ void BM_BaselineKeystroke(benchmark::State& state) {
 BENCHMARK(BM_NarrowingKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildShortened)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildFirstKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineKeystroke)->Unit(benchmark::kMillisecond);
+// The same filter text as each step above, old against new.
+BENCHMARK_CAPTURE(BM_BaselineKeystroke, Narrowing, "lov")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BaselineKeystroke, Shortened, "lo")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BaselineKeystroke, FirstKeystroke, "l")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

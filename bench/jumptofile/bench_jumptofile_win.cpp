@@ -15,6 +15,7 @@
 #include "player/winampapi_win.h"
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
+#include "tests/support/benchstats.h"
 
 namespace {
 
@@ -38,20 +39,18 @@ void Drain() {
   }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using lyrane_test::Median;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int entries = 100000, runs = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--entries") entries = std::max(1, std::atoi(argv[i + 1]));
-    if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+  if (!lyrane_test::Options().Int("--entries", entries).Int("--runs", runs).Parse(argc, argv)) {
+    std::fprintf(stderr, "usage: bench_jumptofile [--entries N] [--runs N]\n");
+    return 2;
   }
+  entries = std::max(1, entries);
+  runs = std::max(1, runs);
   LARGE_INTEGER f;
   QueryPerformanceFrequency(&f);
   gTicksPerMs = static_cast<double>(f.QuadPart) / 1000.0;

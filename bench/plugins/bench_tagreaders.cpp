@@ -26,7 +26,10 @@
 #include "plugins/vorbinfo/oggvorbis.h"
 
 // --- heap accounting: bytes live and their peak, for "memory per read" ---------------------
+// Only while `g_counting` is set, in a pass of its own after the timed loop, so the accounting
+// costs the timed reads nothing (TagLib, which allocates more, would pay more for it).
 namespace {
+std::atomic<bool> g_counting{false};
 std::atomic<size_t> g_live{0}, g_peak{0};
 void Note(size_t n) {
   size_t now = g_live += n;
@@ -36,17 +39,19 @@ void Note(size_t n) {
 }
 }  // namespace
 
+// The 16 bytes in front of each block hold its size when it was counted, else 0.
 void* operator new(size_t n) {
   void* p = std::malloc(n + 16);
   if (!p) throw std::bad_alloc();
-  *static_cast<size_t*>(p) = n;
-  Note(n);
+  const bool counted = g_counting.load(std::memory_order_relaxed);
+  *static_cast<size_t*>(p) = counted ? n : 0;
+  if (counted) Note(n);
   return static_cast<char*>(p) + 16;
 }
 void operator delete(void* p) noexcept {
   if (!p) return;
   char* base = static_cast<char*>(p) - 16;
-  g_live -= *reinterpret_cast<size_t*>(base);
+  if (const size_t n = *reinterpret_cast<size_t*>(base)) g_live -= n;
   std::free(base);
 }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
@@ -146,18 +151,29 @@ size_t TagLibMp3(const std::string& path) {
   return Touch(f.tag());
 }
 
+// The largest heap use of one read over `files`, counted in a pass of its own.
+template <size_t (*Read)(const std::string&)>
+size_t PeakHeapPerRead(const std::vector<std::string>& files) {
+  size_t sink = 0, peak = 0;
+  g_counting = true;
+  for (const auto& path : files) {
+    const size_t base = g_live;
+    g_peak = base;
+    sink += Read(path);
+    peak = std::max(peak, g_peak - base);
+  }
+  g_counting = false;
+  benchmark::DoNotOptimize(sink);
+  return peak;
+}
+
 template <size_t (*Read)(const std::string&)>
 void Run(benchmark::State& state, const std::vector<std::string>& files) {
-  size_t sink = 0, peak = 0;
-  for (auto _ : state) {
-    for (const auto& path : files) {
-      size_t base = g_live;
-      g_peak = base;
-      sink += Read(path);
-      peak = std::max(peak, g_peak - base);
-    }
-  }
+  size_t sink = 0;
+  for (auto _ : state)
+    for (const auto& path : files) sink += Read(path);
   benchmark::DoNotOptimize(sink);
+  const size_t peak = PeakHeapPerRead<Read>(files);
   state.SetItemsProcessed(int64_t(state.iterations() * files.size()));
   state.counters["files"] = double(files.size());
   state.counters["peak_heap_per_read"] = double(peak);

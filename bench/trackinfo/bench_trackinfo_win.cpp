@@ -16,6 +16,8 @@
 #include "player/winampapi_win.h"
 #include "settings/config.h"
 #include "testhost/winampsim.h"
+#include "tests/support/benchstats.h"
+#include "tests/support/uitest.h"
 #include "trackinfo/plugman_win.h"
 #include "trackinfo/tagtext.h"
 #include "trackinfo/trackinfowin_win.h"
@@ -32,16 +34,9 @@ long long Now() {
   return t.QuadPart;
 }
 
-struct Stats {
-  double median, p90, min, max;
-};
+using lyrane_test::SpreadOf;
 
-Stats Summarise(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v[v.size() * 9 / 10], v.front(), v.back()};
-}
-
-void Print(const char* name, const Stats& s) {
+void Print(const char* name, const lyrane_test::Spread& s) {
   std::printf("%-22s median %9.1f us   p90 %9.1f us   min %9.1f us   max %9.1f us\n", name, s.median, s.p90, s.min,
               s.max);
 }
@@ -70,13 +65,11 @@ std::string ProgramFolder() {
 int main(int argc, char** argv) {
   int runs = 500, warmup = 20;
   std::string file;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--warmup") warmup = std::max(0, std::atoi(argv[i + 1]));
-    else if (a == "--file") file = argv[i + 1];
-  }
-  if (file.empty()) {
+  const bool parsed =
+      lyrane_test::Options().Int("--runs", runs).Int("--warmup", warmup).Text("--file", file).Parse(argc, argv);
+  runs = std::max(1, runs);
+  warmup = std::max(0, warmup);
+  if (!parsed || file.empty()) {
     std::fprintf(stderr, "usage: bench_trackinfo --file <tagged media file> [--runs N] [--warmup N]\n");
     return 2;
   }
@@ -104,7 +97,7 @@ int main(int argc, char** argv) {
   auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr),
                                               TrackInfoLinks{nullptr, [&plugins] { return plugins->TagReaders(); }});
   bar->ShowNoActivate();
-  testhost::WinampSim::Pump(200);
+  uitest::PumpUntil([&] { return bar->Visible(); }, 2000);
 
   const std::string text = BuildTagText(file, readers, AnsiCodePage());
   std::printf("readers: %zu   tooltip: %zu characters, %d lines   title shown: \"%s\"\n", readers.size(), text.size(),
@@ -114,15 +107,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Print("player queries", Summarise(Time(runs, warmup, [] {
+  Print("player queries", SpreadOf(Time(runs, warmup, [] {
           int i = GetListPos();
           volatile size_t n = GetPlaylistTitle(i).size();
           volatile int l = GetTrackLength() + GetTrackPosition();
           (void)n;
           (void)l;
         })));
-  Print("refresh tick", Summarise(Time(runs, warmup, [&] { bar->Refresh(); })));
-  Print("tooltip build", Summarise(Time(runs, warmup, [&] {
+  Print("refresh tick", SpreadOf(Time(runs, warmup, [&] { bar->Refresh(); })));
+  Print("tooltip build", SpreadOf(Time(runs, warmup, [&] {
           volatile size_t n = BuildTagText(file, readers, AnsiCodePage()).size();
           (void)n;
         })));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/presets.h"
+#include "settings/signatureset.h"
 #include "tests/native/settings/english_names.h"
 
 namespace lyrane::test {
@@ -99,13 +100,13 @@ TEST(Presets, TipSharedShortcutKeepsBothFirstWins) {
   HotkeysInfo list;
   ApplyPreset(Presets()[3], list);
   EXPECT_TRUE(SameShortcut(list[1], list[14]));
-  // The checker takes the first binding that matches: play/pause.
+  // The checker's search takes the first binding that matches: play/pause.
+  std::vector<Signature> published;
+  for (int i = 0; i < list.Count(); ++i) published.push_back(list[i].GetSignature());
   Signature table{};
   table[88] = table[91] = 0x80;
-  int first = -1;
-  for (int i = 0; i < list.Count() && first < 0; ++i)
-    if (SignatureMatches(list[i].GetSignature(), table)) first = i;
-  EXPECT_EQ(first, 1);
+  const int first = SignatureSet(published).FirstMatch(table);
+  ASSERT_EQ(first, 1);
   EXPECT_EQ(list[first].Command(), WinampCommand::wacPlayPause);
   // Entries 8 and 12 share N and differ by left Ctrl: both are distinct shortcuts.
   EXPECT_FALSE(SameShortcut(list[7], list[11]));

@@ -1,12 +1,13 @@
-// The language files that ship: each is valid, holds every text English.lng has, and keeps the
-// "%s", "%d" and "%u" of each text in order, so no text falls back to English unseen.
+// The language files that ship: each is valid, holds every text English.lng has, and every
+// translation of a format passes the rules Tr applies before it fills one (the same "%s", "%d" and
+// "%u" in order; a count format stays one), so no text falls back to English unseen.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "base/tr.h"
 #include "ui/lng.h"
 
 namespace lyrane {
@@ -23,17 +24,6 @@ LngTable Read(const std::string& name) {
   return t;
 }
 
-std::string Conversions(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '%') {
-      // A percent sign before a letter starts a conversion; "%%" and "78%," are plain text.
-      if (std::isalpha(static_cast<unsigned char>(text[i + 1]))) out += text[i + 1];
-      ++i;
-    }
-  return out;
-}
-
 TEST(ShippedLanguages, EveryTranslationHoldsEveryEnglishTextWithItsConversions) {
   const LngTable english = Read("English.lng");
   ASSERT_GT(english.size(), 10u);
@@ -46,7 +36,12 @@ TEST(ShippedLanguages, EveryTranslationHoldsEveryEnglishTextWithItsConversions) 
           ADD_FAILURE() << file << " lacks [" << section << "] " << key;
           continue;
         }
-        EXPECT_EQ(Conversions(s->second.at(key)), Conversions(key)) << file << " [" << section << "] " << key;
+        const std::string& translation = s->second.at(key);
+        // A text the rule takes for no format ("100%") is shown as it is, never filled.
+        if (KeepsConversions(key, key))
+          EXPECT_TRUE(KeepsConversions(key, translation)) << file << " [" << section << "] " << key << " = " << translation;
+        if (IsCountFormat(key))
+          EXPECT_TRUE(IsCountFormat(translation)) << file << " [" << section << "] " << key << " = " << translation;
       }
   }
 }

@@ -109,12 +109,14 @@ TEST(ErrorBoxes, OwnerIsTheGivenWindowOrTheActiveOne) {
   ASSERT_NE(owner, nullptr);
   testhost::BoxWatcher watcher;
   ReportError("owned", "Place", owner);
+  SetForegroundWindow(owner);
   SetActiveWindow(owner);
+  ASSERT_EQ(GetActiveWindow(), owner) << "the window to own the next box could not be made active";
   ReportError("active window owns it", "Place", nullptr);
   auto boxes = watcher.boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].owner, owner);
-  EXPECT_EQ(boxes[1].owner, GetActiveWindow() ? owner : nullptr);
+  EXPECT_EQ(boxes[1].owner, owner);
   DestroyWindow(owner);
 }
 
@@ -132,6 +134,8 @@ LRESULT CALLBACK ThrowingWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 TEST(ExceptionLog, EscapingExceptionIsLoggedAndShowsNoBox) {
+  // The copy for symbolize_exception_log is made afresh below or not at all.
+  DeleteFileA("exception-log.txt");
   {
     std::ofstream old(kExceptionLogPath);
     old << "stale contents of an earlier failure\n";
@@ -145,8 +149,8 @@ TEST(ExceptionLog, EscapingExceptionIsLoggedAndShowsNoBox) {
   ASSERT_NE(wnd, nullptr);
 
   testhost::BoxWatcher watcher;
+  // A box would be modal inside the call, so the watcher has seen it by the time the call returns.
   EXPECT_EQ(SendMessageA(wnd, WM_APP, 0, 0), -7);
-  Sleep(200);
   EXPECT_TRUE(watcher.boxes().empty());
 
   std::string log = ReadFile(kExceptionLogPath);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/uitest.h"
+
 namespace lyrane_test {
 
 class TempTree {
@@ -107,11 +109,8 @@ class TempTree {
   }
 
   static bool WaitFor(const std::string& path, bool exists) {
-    for (int i = 0; i < 1000; ++i) {
-      if ((GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) == exists) return true;
-      Sleep(10);
-    }
-    return false;
+    return uitest::WaitFor([&] { return (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) == exists; },
+                           10000);
   }
 
   // Links are removed, never entered; under Wine a symbolic link cannot be removed from the

@@ -7,6 +7,7 @@
 #include "commands/commands_win.h"
 #include "host/commandwnd_win.h"
 #include "testhost/boxwatch.h"
+#include "tests/support/uitest.h"
 #include "tests/win/commands/fixture.h"
 #include "tests/win/commands/temptree.h"
 #include "trackinfo/trackinfowin_win.h"
@@ -117,19 +118,19 @@ TEST_F(Commands, HideShowAndShowHide) {
   // Another program's window in front: Winamp comes back.
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50, nullptr, nullptr,
                                nullptr, nullptr);
-  SetForegroundWindow(other);
+  ASSERT_TRUE(SetForegroundWindow(other));
+  ASSERT_EQ(GetForegroundWindow(), other);
   Command_ShowHide();
   EXPECT_FALSE(IsIconic(sim->main()));
   EXPECT_EQ(GetForegroundWindow(), sim->main());
   DestroyWindow(other);
 
   // The playlist editor in front: the main window is brought forward, not minimised.
-  SetForegroundWindow(sim->playlistEditor());
-  if (GetForegroundWindow() == sim->playlistEditor()) {
-    Command_ShowHide();
-    EXPECT_FALSE(IsIconic(sim->main()));
-    EXPECT_EQ(GetForegroundWindow(), sim->main());
-  }
+  ASSERT_TRUE(SetForegroundWindow(sim->playlistEditor()));
+  ASSERT_EQ(GetForegroundWindow(), sim->playlistEditor()) << "the playlist editor could not be brought to the front";
+  Command_ShowHide();
+  EXPECT_FALSE(IsIconic(sim->main()));
+  EXPECT_EQ(GetForegroundWindow(), sim->main());
 
   // A hidden (not minimised) Winamp is left alone.
   ShowWindow(sim->main(), SW_HIDE);
@@ -141,8 +142,8 @@ TEST_F(Commands, HideShowAndShowHide) {
 TEST_F(Commands, TrackInfoShowsAndHidesTheBar) {
   Command_TrackInfo(nullptr);  // before start-up made the bar: nothing
   auto frmTrackInfo = std::make_unique<TrackInfoWnd>(*TheSettings, GetModuleHandleA(nullptr));
-  SetForegroundWindow(sim->main());
-  testhost::WinampSim::Pump(200);
+  ASSERT_TRUE(SetForegroundWindow(sim->main()));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == sim->main(); }, 2000));
   Command_TrackInfo(frmTrackInfo.get());
   EXPECT_TRUE(frmTrackInfo->Visible());
   EXPECT_NE(GetForegroundWindow(), frmTrackInfo->hwnd()) << "shown without taking the focus";

@@ -15,7 +15,7 @@
 #include "settings/config.h"
 #include "settings/presets.h"
 #include "settings/system_win.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui/timer_win.h"
 
 using namespace lyrane;

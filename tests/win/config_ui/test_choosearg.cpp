@@ -5,7 +5,7 @@
 
 #include "config_ui/choosearg_win.h"
 #include "settings/hotkeyinfo.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(ChooseArgument, EachCommandItsChooserAndCancelKeepsTheArgument) {
     uitest::Driver driver(
         [&] { return uitest::FindTopWindow("#32770", c.title ? c.title : ""); },
         [&](HWND dlg) {
-          Sleep(300);
+          // A file dialog has its name box once set up; the folder browser has none.
+          uitest::WaitFor([&] { return (!c.title || GetDlgItem(dlg, 0x47C)) && uitest::Answering(dlg); });
           if (HWND box = GetDlgItem(dlg, 0x47C)) {
             HWND edit = uitest::FindChild(box, "Edit");
             startName = uitest::TextOf(edit ? edit : box);

@@ -20,7 +20,7 @@
 #include "power/capabilities.h"
 #include "settings/presets.h"
 #include "settings/system_win.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -37,10 +37,7 @@ using uitest::PumpUntil;
 
 // A confirmation box of this process, answered with its Yes or No button.
 HWND FindConfirm() { return uitest::FindTopWindow("#32770", "Confirm"); }
-void Answer(HWND box, int button) {
-  Sleep(200);
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-}
+using uitest::Answer;
 
 struct Row {
   const char* keys;
@@ -92,7 +89,7 @@ class ConfigWndTest : public ::testing::Test {
     wnd = std::make_unique<ConfigWnd>(*settings, links);
     wnd->form().Show();
     ASSERT_TRUE(uitest::FocusWindow(wnd->form().hwnd(), wnd->list().hwnd()));
-    Pump(250);  // Wine reads the key state from the X server a moment after activation
+    uitest::LetWineTakeKeyState();
   }
 
   Form& form() { return wnd->form(); }
@@ -115,7 +112,7 @@ class ConfigWndTest : public ::testing::Test {
     if (!withCtrl) return ClickAt(RowPoint(row));
     // The pointer goes first: Wine takes the key state afresh as it enters a window.
     MoveTo(RowPoint(row));
-    Pump(250);
+    uitest::LetWineTakeKeyState();
     Key(VK_LCONTROL, false);
     MouseAt(RowPoint(row), MOUSEEVENTF_LEFTDOWN);
     MouseAt(RowPoint(row), MOUSEEVENTF_LEFTUP);
@@ -371,7 +368,7 @@ TEST_F(ConfigWndTest, DelOnTheOptionsPageDeletesNoBinding) {
       SendMessageA(target, EM_SETSEL, 0, 0);
     }
     ASSERT_TRUE(uitest::FocusWindow(form().hwnd(), target));
-    Pump(250);
+    uitest::LetWineTakeKeyState();
     uitest::Driver asked(FindConfirm, [](HWND b) { Answer(b, IDNO); });
     Chord({VK_DELETE});
     Pump(800);
@@ -448,8 +445,10 @@ TEST_F(ConfigWndTest, DefaultPopsThePresetsUpAtTheCursorWithTheMiniPresetInBold)
   RECT menuRect = {};
   uitest::Driver driver([] { return uitest::FindTopWindow("#32768", ""); },
                         [&](HWND menu) {
-                          Sleep(200);
-                          GetWindowRect(menu, &menuRect);
+                          // Placed once it has a size.
+                          uitest::WaitFor([&] {
+                            return GetWindowRect(menu, &menuRect) && menuRect.right > menuRect.left;
+                          }, 2000);
                           keybd_event(VK_ESCAPE, 0, 0, 0);
                           keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
                         });
@@ -550,7 +549,7 @@ TEST_F(ConfigWndTest, AFailingOkStepIsReportedAndTheStepsBeforeItStay) {
   {
     uitest::Driver box([] { return uitest::FindTopWindow("#32770", ErrorCaption("TConfigWnd.butOkClick")); },
                        [&](HWND b) {
-                         Sleep(200);
+                         uitest::WaitFor([&] { return GetDlgItem(b, IDOK) != nullptr; }, 2000);
                          if (HWND text = GetDlgItem(b, 0xFFFF)) reported = uitest::TextOf(text);
                          PostMessageA(b, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                        });
@@ -601,9 +600,7 @@ TEST_F(ShowConfigWndTest, ModalKeysStayInTheBoxAndCancelAppliesNothing) {
     ConfigWnd* wnd = ConfigWnd::Current();
     const HWND lv = wnd->list().hwnd(), box = wnd->box().hwnd();
     const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
-    auto waitFor = [](const std::function<bool()>& done) {
-      for (int i = 0; i < 150 && !done(); ++i) Sleep(20);
-    };
+    auto waitFor = [](const std::function<bool()>& done) { uitest::WaitFor(done, 3000); };
     auto focus = [&] {
       GUITHREADINFO gi = {sizeof gi};
       GetGUIThreadInfo(thread, &gi);
@@ -623,7 +620,7 @@ TEST_F(ShowConfigWndTest, ModalKeysStayInTheBoxAndCancelAppliesNothing) {
     };
     enabledWhileOpen = settings->Enabled.load();
     waitFor([&] { return GetForegroundWindow() == dialog; });
-    Sleep(250);
+    uitest::LetWineTakeKeyState();
     RECT r = {LVIR_LABEL};
     SendMessageA(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
     POINT p = {r.left + 10, (r.top + r.bottom) / 2};
@@ -649,12 +646,11 @@ TEST_F(ShowConfigWndTest, ModalKeysStayInTheBoxAndCancelAppliesNothing) {
       uitest::Driver yes(FindConfirm, [](HWND b) { Answer(b, IDYES); });
       ClickAt(CentreOf(wnd->form()["butDefault"].hwnd()));
       waitFor([] { return uitest::FindTopWindow("#32768", "") != nullptr; });
-      Sleep(100);
       Chord({'M'});
       waitFor([&] { return yes.acted() && count() == static_cast<int>(Presets()[0].entries.size()); });
     }
     shownRows = count();
-    Sleep(100);
+    waitFor([] { return uitest::FindTopWindow("#32768", "") == nullptr; });
     ClickAt(CentreOf(wnd->form()["butCancel"].hwnd()));
   });
   SetTimer(nullptr, 0, 300, SecondRequest);
@@ -683,11 +679,10 @@ TEST_F(ShowConfigWndTest, OkPublishesTheNewBindingsBeforeMatchingResumes) {
   };
   uitest::Driver driver(FindDialog, [&](HWND dialog) {
     ConfigWnd* wnd = ConfigWnd::Current();
-    Sleep(300);
     uitest::Driver yes(FindConfirm, [](HWND b) { Answer(b, IDYES); });
     // Ctrl+A, Del and Enter, all from the keyboard with the list focused.
-    for (int i = 0; i < 100 && GetForegroundWindow() != dialog; ++i) Sleep(20);
-    Sleep(250);
+    uitest::WaitFor([&] { return GetForegroundWindow() == dialog; }, 2000);
+    uitest::LetWineTakeKeyState();
     const HWND lv = wnd->list().hwnd();
     auto selected = [&] {
       DWORD_PTR n = 0;
@@ -695,18 +690,17 @@ TEST_F(ShowConfigWndTest, OkPublishesTheNewBindingsBeforeMatchingResumes) {
       return static_cast<int>(n);
     };
     ClickAt(CentreOf(lv));
-    for (int i = 0; i < 100 && GetFocus() != lv; ++i) {
+    uitest::WaitFor([&] {
       GUITHREADINFO gi = {sizeof gi};
-      GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gi);
-      if (gi.hwndFocus == lv) break;
-      Sleep(20);
-    }
-    Sleep(300);  // Wine takes the key state afresh a moment after the pointer enters a window
+      return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gi) && gi.hwndFocus == lv;
+    }, 2000);
+    uitest::LetWineTakeKeyState();  // the pointer entered the list
     Chord({VK_LCONTROL, 'A'});
-    for (int i = 0; i < 100 && selected() != 5; ++i) Sleep(20);
+    uitest::WaitFor([&] { return selected() == 5; }, 2000);
     Chord({VK_DELETE});
-    for (int i = 0; i < 150 && !yes.acted(); ++i) Sleep(20);
-    Sleep(200);
+    uitest::WaitFor([&] { return yes.acted(); }, 3000);
+    // The box gone, the dialog active again with its list emptied.
+    uitest::WaitFor([&] { return !FindConfirm() && GetForegroundWindow() == dialog && selected() == 0; }, 2000);
     Chord({VK_RETURN});
   });
   settings->Enabled = true;

@@ -16,7 +16,7 @@
 #include "config_ui/hotkeyedit_win.h"
 #include "settings/keynames.h"
 #include "settings/system_win.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui/form_win.h"
 
 namespace {
@@ -110,10 +110,8 @@ class HotkeyEditTest : public ::testing::Test {
     SettleActivation();
   }
 
-  // A moment after a window is activated or the pointer enters it, Wine takes the key state from
-  // the X server, which knows nothing of keys pressed through SendInput; no key is held down
-  // across that moment.
-  static void SettleActivation() { Pump(250); }
+  // No key is held down across the moment Wine takes the key state afresh.
+  static void SettleActivation() { uitest::LetWineTakeKeyState(); }
 
   void TearDown() override {
     Pump(50);
@@ -307,10 +305,10 @@ TEST_F(HotkeyEditTest, KeysInAModalFormStayInTheBox) {
                               GetGUIThreadInfo(thread, &gi);
                               return gi.hwndFocus;
                             };
-                            for (int i = 0; i < 100 && GetForegroundWindow() != top; ++i) Sleep(20);
+                            uitest::WaitFor([&] { return GetForegroundWindow() == top; }, 2000);
                             SettleActivation();
                             Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-                            for (int i = 0; i < 100 && focus() != edit; ++i) Sleep(20);
+                            uitest::WaitFor([&] { return focus() == edit; }, 2000);
                             // Once the modal loop has ended, the form's thread waits for this one
                             // and answers no message: the box is read only while the form is open.
                             auto open = [&] { return IsWindowVisible(top) != FALSE; };
@@ -327,7 +325,7 @@ TEST_F(HotkeyEditTest, KeysInAModalFormStayInTheBox) {
                               if (!open()) break;
                               const std::string before = text();
                               Chord(keys);
-                              for (int i = 0; i < 100 && open() && text() == before; ++i) Sleep(20);
+                              uitest::WaitFor([&] { return !open() || text() != before; }, 2000);
                               seen.push_back(text());
                             }
                             acted = true;

@@ -16,7 +16,7 @@
 #include "settings/commtypes.h"
 #include "settings/hotkeyinfo.h"
 #include "settings/system_win.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui/timer_win.h"
 #include "ui/tr.h"
 
@@ -39,7 +39,7 @@ const char kNoCommand[] = "Choose command type and command from the lists.";
 void ClickAt(HWND wnd, POINT client) {
   ClientToScreen(wnd, &client);
   MouseAt(client, 0);
-  Pump(250);
+  uitest::LetWineTakeKeyState();
   MouseAt(client, MOUSEEVENTF_LEFTDOWN);
   MouseAt(client, MOUSEEVENTF_LEFTUP);
   Pump(100);
@@ -118,7 +118,7 @@ class NewHotkeyWndTest : public ::testing::Test {
     wnd->Create();
     wnd->Show();
     ASSERT_TRUE(uitest::FocusWindow(wnd->hwnd(), Wnd("lbCategory")));
-    Pump(250);
+    uitest::LetWineTakeKeyState();
   }
 
   void TearDown() override { wnd.reset(); }
@@ -391,7 +391,9 @@ TEST_F(NewHotkeyWndTest, TheArgumentIsChosenOverTheDialogBeforeTheBindingIsAdded
     {
       uitest::Driver driver([] { return uitest::FindTopWindow("#32770", ""); },
                             [&](HWND dlg) {
-                              Sleep(300);
+                              uitest::WaitFor([&] {
+                                return (!c.confirm || GetDlgItem(dlg, 0x47C)) && uitest::Answering(dlg);
+                              });
                               owner = GetWindow(dlg, GW_OWNER);
                               if (c.confirm) {
                                 HWND box = GetDlgItem(dlg, 0x47C);

@@ -11,7 +11,7 @@
 #include "guard/password_win.h"
 #include "guard/wgconfigwnd_win.h"
 #include "settings/config.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui/app_win.h"
 
 using namespace lyrane;
@@ -44,9 +44,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::thread prompt([&] {
     HWND d = WaitForWindow("Check password");
     if (!d) return;
-    Sleep(500);
+    uitest::Answering(d);
     SetWindowTextA(uitest::FindChild(d, "Edit"), "secret");
-    Sleep(300);
+    uitest::Painted(d);
     password = uitest::SaveScreenRect(Around(d, nullptr), dir + "\\guard-password.bmp");
     PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
@@ -62,22 +62,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::thread user([&] {
     HWND d = WaitForWindow("Winamp Guard Configuration");
     if (!d) return;
-    Sleep(500);
+    uitest::Answering(d);
     // The pointer rests on the playlist's show/hide option, so its hint shows.
     HWND box = uitest::FindChild(d, "Button", "Block show/hide");
     RECT b;
     GetWindowRect(box, &b);
     const POINT p = {b.left + 40, (b.top + b.bottom) / 2};
     uitest::MoveTo(p);
-    Sleep(100);
+    uitest::PointerAt(p);
     uitest::MoveTo({p.x + 2, p.y});
     HWND hint = nullptr;
-    for (int i = 0; i < 40; ++i) {
-      hint = FindWindowA("tooltips_class32", nullptr);
-      if (hint && IsWindowVisible(hint)) break;
-      Sleep(100);
-    }
-    Sleep(400);
+    uitest::WaitFor([&] { return (hint = FindWindowA("tooltips_class32", nullptr)) != nullptr && IsWindowVisible(hint); },
+                    4000);
+    if (hint) uitest::Painted(hint);
+    uitest::Painted(d);
     config = uitest::SaveScreenRect(Around(d, hint), dir + "\\guard-config.bmp");
     PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });

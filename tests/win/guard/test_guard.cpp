@@ -22,7 +22,7 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui/app_win.h"
 
 // Points compared and printed in the global namespace, where POINT lives.
@@ -58,7 +58,7 @@ void Type(const std::string& text) {
 
 bool Foreground(HWND wnd) {
   if (!WaitFor([&] { return GetForegroundWindow() == wnd; })) return false;
-  Sleep(300);  // Wine takes the key state afresh a moment after activation
+  uitest::LetWineTakeKeyState();
   return true;
 }
 
@@ -430,7 +430,7 @@ TEST_F(Guard, ThePromptIsMaskedLimitedAndLaidOutInDialogUnits) {
     GetWindowRect(cancelButton, &cancel);
     Foreground(d);
     uitest::PressKeys({'X'});  // replaces the selected text
-    Sleep(100);
+    WaitFor([&] { return lstrcmpiA(uitest::TextOf(uitest::FindChild(d, "Edit")).c_str(), "x") == 0; });
     uitest::PressKeys({VK_RETURN});
   });
   const std::string longPrompt =

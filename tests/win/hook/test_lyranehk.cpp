@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/sharedblock.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -85,39 +86,12 @@ LRESULT CALLBACK CommandProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(wnd, msg, wParam, lParam);
 }
 
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG m;
-  do {
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    Sleep(5);
-  } while (static_cast<LONG>(end - GetTickCount()) > 0);
-}
-
-void SendKey(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-}
-
-void SendMouse(DWORD flags) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-}
+using uitest::Pump;
+using uitest::SendKey;
+using uitest::SendMouse;
 
 // Input made on the hook thread itself, then a little time for the hooks and the posted runs.
-void Key(WORD vk, bool up) {
-  SendKey(vk, up);
-  Pump(60);
-}
+void Key(WORD vk, bool up) { uitest::Key(vk, up, 60); }
 void Mouse(DWORD flags) {
   SendMouse(flags);
   Pump(60);
@@ -254,7 +228,9 @@ TEST_F(Hook, KeyStateStaysStableWhileTheCheckerReadsIt) {
   HANDLE typist = CreateThread(nullptr, 0, PressKWhileTheCheckerReads, nullptr, 0, nullptr);
   ASSERT_NE(typist, nullptr);
   Key('J', false);
-  Pump(300);
+  // The hooks run on this thread: K's hook call, after the checker's answer, makes the second
+  // request.
+  uitest::PumpUntil([] { return Requests().size() >= 2; }, 3000);
   EXPECT_EQ(WaitForSingleObject(typist, 5000), WAIT_OBJECT_0);
   CloseHandle(typist);
   Key('K', true);
@@ -278,7 +254,7 @@ TEST_F(Hook, KeyUpTheHookMissedIsDroppedAtTheNextKeyDown) {
   Key('J', false);
   ASSERT_TRUE(SystemDown('J'));
   BehindAHungHook(ReleaseJ);
-  Pump(100);
+  uitest::PumpUntil([] { return !SystemDown('J'); }, 2000);
   ASSERT_FALSE(SystemDown('J'));
 
   Key('K', false);
@@ -295,7 +271,7 @@ TEST_F(Hook, ButtonUpTheHookMissedIsDroppedAtTheNextKeyDown) {
   Mouse(MOUSEEVENTF_MIDDLEDOWN);
   ASSERT_TRUE(SystemDown(VK_MBUTTON));
   BehindAHungHook(ReleaseMiddleButton);
-  Pump(100);
+  uitest::PumpUntil([] { return !SystemDown(VK_MBUTTON); }, 2000);
   ASSERT_FALSE(SystemDown(VK_MBUTTON));
 
   Key('K', false);

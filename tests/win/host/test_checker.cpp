@@ -4,6 +4,7 @@
 #include "api/sharedblock.h"
 #include "host/checker_win.h"
 #include "host/hooklib_win.h"
+#include "tests/support/settingsfiles.h"
 #include "tests/win/commands/fixture.h"
 
 namespace {
@@ -17,11 +18,9 @@ class CheckerTest : public StandIn {
     checker.reset();
     StandIn::TearDown();
   }
+  // The command plays no part in matching.
   void Bind(const char* shortcut, MouseWheel wheel = MouseWheel::mhNone) {
-    HotkeyInfo h;
-    h.SetShortcutString(shortcut);
-    h.SetMouseWheel(wheel);
-    TheSettings->Hotkeys.AddCopy(h);
+    lyrane_test::Bind(TheSettings->Hotkeys, shortcut, WinampCommand::wacPrev, wheel);
   }
   std::unique_ptr<lyrane::Checker> checker;
   static std::vector<unsigned char> State(std::initializer_list<int> down, unsigned char wheel = 0,

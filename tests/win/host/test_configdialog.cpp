@@ -13,7 +13,8 @@
 
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/settingsfiles.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ using uitest::CentreOf;
 using uitest::Chord;
 using uitest::ClickAt;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    if (done()) return true;
-    Sleep(20);
-  }
-  return done();
-}
+using uitest::WaitFor;
 
 HWND Child(HWND parent, const char* cls, const std::string& text = "") { return uitest::FindChild(parent, cls, text); }
 
@@ -39,8 +34,7 @@ HWND Child(HWND parent, const char* cls, const std::string& text = "") { return 
 void ConfirmYes() {
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = uitest::FindTopWindow("#32770", "Confirm")) != nullptr; }));
-  Sleep(200);
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  uitest::Answer(box, IDYES);
   WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
 }
 
@@ -86,7 +80,7 @@ TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
     HWND dialog = nullptr;
     if (!WaitFor([&] { return (dialog = uitest::FindTopWindow("LyraneForm", "")) != nullptr; }, 10000)) return;
     WaitFor([&] { return GetForegroundWindow() == dialog; });
-    Sleep(300);
+    uitest::LetWineTakeKeyState();
     Chord({VK_LWIN, VK_RIGHT});  // bound to Next: held off while the dialog is open
 
     // Delete the first binding (Next): the second, Previous, becomes binding 0.
@@ -99,7 +93,7 @@ TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
       return p;
     };
     ClickAt(rowPoint(0));
-    uitest::Pump(300);  // Wine takes the key state afresh a moment after the pointer enters a window
+    uitest::LetWineTakeKeyState();  // the pointer entered the list
     Chord({VK_DELETE});
     ConfirmYes();
     WaitFor([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 1; });
@@ -110,7 +104,7 @@ TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
     WaitFor([&] { return (box = Child(dialog, "Edit", "Left Windows + Left")) != nullptr; });
     if (!box) return;
     ClickAt(CentreOf(box));
-    uitest::Pump(300);
+    uitest::LetWineTakeKeyState();
     Chord({VK_LCONTROL, VK_F9});
     WaitFor([&] { return uitest::TextOf(box) == "Left Ctrl + F9"; });
     boxShown = uitest::TextOf(box);
@@ -126,7 +120,9 @@ TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
   EXPECT_TRUE(Commands().empty());  // neither Next nor the keys pressed into the shortcut box ran anything
   EXPECT_EQ(boxShown, "Left Ctrl + F9");
 
-  testhost::WinampSim::Pump(400);  // activation went back to Winamp; Wine settles its key state
+  // Activation goes back to Winamp.
+  uitest::PumpUntil([&] { return GetForegroundWindow() == sim.main(); }, 2000);
+  uitest::LetWineTakeKeyState();
   const struct {
     std::vector<WORD> keys;
     std::vector<WPARAM> commands;

@@ -6,6 +6,7 @@
 
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -84,18 +85,19 @@ TEST_F(Lifecycle, RunsWithoutKeyHookLibraryAndWithoutPlaylistEditor) {
   // The configuration dialog opens without them too; a second thread closes it.
   bool opened = false;
   std::thread user([&] {
-    for (int i = 0; i < 500 && !opened; ++i) {
-      // The plug-in's forms share a class (the hidden track information bar is one of them).
+    // The plug-in's forms share a class (the hidden track information bar is one of them).
+    auto configDialog = [] {
       for (HWND dialog = nullptr; (dialog = FindWindowExA(nullptr, dialog, "LyraneForm", nullptr)) != nullptr;) {
         char caption[128] = {};
         if (IsWindowVisible(dialog) && GetWindowTextA(dialog, caption, sizeof caption) &&
-            std::string(caption).find(": Config dialog") != std::string::npos) {
-          opened = true;
-          PostMessageA(dialog, WM_CLOSE, 0, 0);
-        }
+            std::string(caption).find(": Config dialog") != std::string::npos)
+          return dialog;
       }
-      Sleep(20);
-    }
+      return static_cast<HWND>(nullptr);
+    };
+    HWND dialog = nullptr;
+    opened = uitest::WaitFor([&] { return (dialog = configDialog()) != nullptr; }, 10000);
+    if (opened) PostMessageA(dialog, WM_CLOSE, 0, 0);
   });
   sim.ConfigPlugin(0);
   user.join();

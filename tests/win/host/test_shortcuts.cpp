@@ -18,38 +18,24 @@
 #include <vector>
 
 #include "settings/config_win.h"
+#include "tests/support/settingsfiles.h"
+#include "tests/support/uitest.h"
 #include "testhost/winampsim.h"
 
 namespace {
 
 using namespace lyrane;
+using lyrane_test::Bind;
 
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  const bool extended = vk == VK_LWIN || vk == VK_RWIN || (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_RCONTROL;
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(1, &in, sizeof in);
-  testhost::WinampSim::Pump(60);
-}
-
+// Each event through the system, then a little time for the hooks, the checker and the posted
+// command.
+constexpr DWORD kSettleMs = 60;
+void Key(WORD vk, bool up) { uitest::Key(vk, up, kSettleMs); }
 void Mouse(DWORD flags, DWORD data = 0) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  in.mi.mouseData = data;
-  SendInput(1, &in, sizeof in);
-  testhost::WinampSim::Pump(60);
+  uitest::SendMouse(flags, data);
+  uitest::Pump(kSettleMs);
 }
-
-// Presses the keys in order, then releases them in reverse order.
-void Chord(std::initializer_list<WORD> keys) {
-  for (WORD k : keys) Key(k, false);
-  for (auto it = keys.end(); it != keys.begin();) Key(*--it, true);
-  testhost::WinampSim::Pump(100);
-}
+void Chord(std::initializer_list<WORD> keys) { uitest::Chord(keys, kSettleMs, 100); }
 
 class Shortcuts : public ::testing::Test {
  protected:
@@ -174,16 +160,10 @@ TEST_F(Shortcuts, BusyWinampHoldsUpNoKeyAndRunsTheShortcutAfterwards) {
   std::thread typist([&] {
     WaitForSingleObject(stalled, 5000);
     for (size_t i = 0; i < std::size(typed); ++i) {
-      Sleep(150);
-      INPUT in[2] = {};
-      for (auto& k : in) {
-        k.type = INPUT_KEYBOARD;
-        k.ki.wVk = typed[i];
-        k.ki.wScan = static_cast<WORD>(MapVirtualKeyA(typed[i], MAPVK_VK_TO_VSC));
-      }
-      in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+      Sleep(150);  // typing spread over the stall
+      std::array<INPUT, 2> tap = uitest::TapInput(typed[i]);
       sentAt[i] = Now();
-      SendInput(2, in, sizeof(INPUT));
+      SendInput(2, tap.data(), sizeof(INPUT));
     }
   });
   SetEvent(stalled);

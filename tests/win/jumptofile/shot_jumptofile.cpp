@@ -13,7 +13,7 @@
 #include "player/winampapi_win.h"
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "trackinfo/plugman_win.h"
 
 using namespace lyrane;
@@ -71,7 +71,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     testhost::WinampSim::Pump(100);
     uitest::MoveTo({p.x + 2, p.y});
     HWND hint = nullptr;
-    for (int i = 0; i < 40 && !(hint = FindWindowA("LyraneHint", nullptr)); ++i) testhost::WinampSim::Pump(100);
+    uitest::PumpUntil([&] { return (hint = FindWindowA("LyraneHint", nullptr)) != nullptr; }, 4000);
     testhost::WinampSim::Pump(400);
     RECT d, h = {};
     GetWindowRect(wnd.form().hwnd(), &d);

@@ -21,16 +21,19 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
-#include "ui/timer_win.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "trackinfo/plugman_win.h"
 #include "ui/help_win.h"
+#include "ui/timer_win.h"
 
 namespace {
 
 using namespace lyrane;
 
 using uitest::WaitFor;
+
+bool FilterIs(HWND dialog, const char* text);
+using uitest::PointerAt;
 
 class JumpToFile : public ::testing::Test {
  protected:
@@ -67,7 +70,7 @@ class JumpToFile : public ::testing::Test {
       HWND dialog = nullptr;
       if (!WaitFor([&] { return (dialog = Dialog()) != nullptr; }, 10000)) return;
       WaitFor([&] { return GetForegroundWindow() == dialog; });
-      Sleep(300);  // Wine takes the key state afresh a moment after activation
+      uitest::LetWineTakeKeyState();
       user(dialog);
       done = true;
     });
@@ -130,9 +133,9 @@ TEST_F(JumpToFile, ASelectionThatSurvivesTypingIsPlayedAlone) {
     uitest::PressKeys({'E'});  // Abba - Waterloo, Beck - Loser, Pixies - Where Is My Mind
     WaitFor([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 3; });
     uitest::PressKeys({VK_DOWN});  // Beck
-    Sleep(200);
+    WaitFor([&] { return SendMessageA(list, LB_GETCARETINDEX, 0, 0) == 1; });
     uitest::PressKeys({'R'});  // "ER": all three stay, Beck still selected
-    Sleep(300);
+    WaitFor([&] { return FilterIs(dialog, "er"); });
     selected = static_cast<int>(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
     uitest::PressKeys({VK_RETURN});
   }));
@@ -190,9 +193,9 @@ TEST_F(JumpToFile, AnUnwritablePlaylistFileLeavesThePlaylistAlone) {
   // A folder where the list file would go: it cannot be written.
   ASSERT_TRUE(CreateDirectoryA((sim.folder() + "winamp.m3u").c_str(), nullptr));
   testhost::BoxWatcher boxes;
-  ASSERT_TRUE(Run([&](HWND) {
+  ASSERT_TRUE(Run([&](HWND dialog) {
     uitest::Chord({VK_SHIFT, VK_DOWN});
-    Sleep(200);
+    WaitFor([&] { return SendMessageA(List(dialog), LB_GETSELCOUNT, 0, 0) == 2; });
     uitest::PressKeys({VK_RETURN});
     WaitFor([&] { return !boxes.boxes().empty(); });
   }));
@@ -207,7 +210,7 @@ TEST_F(JumpToFile, AnEmptyPlaylistShowsNothingAndOkDoesNothing) {
   ASSERT_TRUE(Run([&](HWND dialog) {
     count = static_cast<int>(SendMessageA(List(dialog), LB_GETCOUNT, 0, 0));
     uitest::PressKeys({'X'});
-    Sleep(200);
+    WaitFor([&] { return FilterIs(dialog, "x"); });
     uitest::PressKeys({VK_RETURN});
   }));
   EXPECT_EQ(count, 0);
@@ -233,7 +236,11 @@ TEST_F(JumpToFile, CancelAfterAResizeStoresTheSizeAndTheCommandDoesNothingWhileO
     RECT r;
     GetWindowRect(dialog, &r);
     SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left + 60, r.bottom - r.top + 40, SWP_NOMOVE | SWP_NOZORDER);
-    Sleep(200);
+    WaitFor([&] {
+      RECT now;
+      return GetWindowRect(dialog, &now) && now.right - now.left == r.right - r.left + 60 &&
+             now.bottom - now.top == r.bottom - r.top + 40;
+    });
     uitest::PressKeys({VK_ESCAPE});
   }));
   EXPECT_TRUE(returned) << "a second dialog would still be running its loop";
@@ -298,7 +305,7 @@ TEST_F(JumpToFile, TheTooltipShowsTheRowsTagsAndLongTitlesAreListed) {
     POINT p = {item.left + 40, (item.top + item.bottom) / 2};
     ClientToScreen(list, &p);
     uitest::MoveTo(p);
-    Sleep(100);
+    PointerAt(p);
     uitest::MoveTo({p.x + 3, p.y});
     HWND hint = nullptr;
     WaitFor([&] { return (hint = FindWindowA("LyraneHint", nullptr)) != nullptr && IsWindowVisible(hint); }, 4000);
@@ -325,7 +332,8 @@ TEST_F(JumpToFile, CtrlAInTheListSelectsEveryRow) {
     POINT p = {item.left + 20, (item.top + item.bottom) / 2};
     ClientToScreen(list, &p);
     uitest::ClickAt(p);
-    Sleep(300);
+    WaitFor([&] { return SendMessageA(list, LB_GETCARETINDEX, 0, 0) == 1; });
+    uitest::LetWineTakeKeyState();  // the pointer entered the list
     uitest::Chord({VK_CONTROL, 'A'});
     WaitFor([&] { return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 5; });
     selected = static_cast<int>(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
@@ -344,7 +352,7 @@ TEST_F(JumpToFile, ADoubleClickPlaysTheRow) {
     POINT p = {item.left + 20, (item.top + item.bottom) / 2};
     ClientToScreen(list, &p);
     uitest::MouseAt(p, MOUSEEVENTF_MOVE);
-    Sleep(100);
+    PointerAt(p);
     for (int i = 0; i < 2; ++i) {
       uitest::MouseAt(p, MOUSEEVENTF_LEFTDOWN);
       uitest::MouseAt(p, MOUSEEVENTF_LEFTUP);
@@ -370,9 +378,9 @@ TEST_F(JumpToFile, HelpAsksForItsPageAndTooltipsCanBeSwitchedOff) {
     POINT p = {item.left + 20, (item.top + item.bottom) / 2};
     ClientToScreen(list, &p);
     uitest::MoveTo(p);
-    Sleep(100);
+    PointerAt(p);
     uitest::MoveTo({p.x + 3, p.y});
-    Sleep(1200);
+    Sleep(1200);  // past the pause after which a tooltip would show: that none does is the check
     HWND hint = FindWindowA("LyraneHint", nullptr);
     hintShown = hint && IsWindowVisible(hint);
     uitest::ClickAt(uitest::CentreOf(uitest::FindChild(dialog, "Button", "&Help")));
@@ -446,6 +454,10 @@ TEST_F(JumpToFile, AnOpeningFailureIsReportedAndTheNextOpeningWorks) {
     uitest::PressKeys({VK_ESCAPE});
   }));
   EXPECT_TRUE(seen);
+}
+
+bool FilterIs(HWND dialog, const char* text) {
+  return lstrcmpiA(uitest::TextOf(uitest::FindChild(dialog, "Edit")).c_str(), text) == 0;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "menu/aboutwnd_win.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 using namespace lyrane;
 

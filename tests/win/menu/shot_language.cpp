@@ -15,7 +15,7 @@
 #include "settings/config_win.h"
 #include "settings/presets.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   std::string args = cmdLine;
@@ -63,7 +63,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
     if (!uitest::WaitFor([&] { return (form = uitest::FindTopWindow("LyraneForm", "")) != nullptr; }, 10000))
       return;
     SetForegroundWindow(form);
-    Sleep(1000);  // painted, and shown active
+    uitest::WaitFor([&] { return GetForegroundWindow() == form; }, 3000);  // shown active
+    uitest::Painted(form);
     RECT r;
     GetWindowRect(form, &r);
     saved = uitest::SaveScreenRect(r, path);

@@ -23,7 +23,8 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/settingsfiles.h"
+#include "tests/support/uitest.h"
 #include "ui/help_win.h"
 #include "ui/shellopen_win.h"
 #include "ui/tr.h"
@@ -187,7 +188,7 @@ bool TakeBox(SeenBox& seen, DWORD limitMs = 5000) {
     if (SendMessageA(w, STM_GETICON, 0, 0) == reinterpret_cast<LRESULT>(LoadIconA(nullptr, IDI_ERROR)))
       seen.errorIcon = true;
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  for (DWORD waited = 0; IsWindow(box) && waited < limitMs; waited += 20) Sleep(20);
+  uitest::WaitFor([&] { return !IsWindow(box); }, limitMs);
   return true;
 }
 
@@ -290,7 +291,7 @@ TEST_F(AboutBox, LinksOpenThroughTheShellAndTheirFailuresAreTold) {
       POINT at = uitest::CentreOf(wnd.form()[cases[i].label].hwnd());
       at.x += (i % 2) ? 12 : -12;
       uitest::ClickAt(at);
-      for (int n = 0; n < 250 && Targets().size() == before; ++n) Sleep(20);
+      uitest::WaitFor([&] { return Targets().size() != before; });
       if (cases[i].box) seen[i].box = TakeBox(seen[i].seen);
       SendMessageA(about, WM_NULL, 0, 0);  // the about box's thread is idle again
       seen[i].aboutStillShown = IsWindowVisible(about) != FALSE;
@@ -322,10 +323,7 @@ std::string ItemText(HMENU menu, int position) {
   return buf;
 }
 
-void RemoveSettingsFiles() {
-  const auto places = SettingsPlaces::OfThisModule();
-  for (const char* base : {"\\config.", "\\hotkeys."}) DeleteFileA((places.userFolder + base + places.suffix).c_str());
-}
+using lyrane_test::RemoveSettingsFiles;
 
 class PluginInWinamp : public ::testing::Test {
  protected:
@@ -378,7 +376,7 @@ TEST_F(PluginInWinamp, JumpToFileHelpAsksForItsPageBesideThePlugin) {
   uitest::Driver driver([&] { return uitest::FindTopWindow("LyraneForm", caption); },
                         [&](HWND dialog) {
                           PostMessageA(uitest::FindChild(dialog, "Button", "&Help"), BM_CLICK, 0, 0);
-                          for (int n = 0; n < 250 && BoxesSince(mark).empty(); ++n) Sleep(20);
+                          uitest::WaitFor([&] { return !BoxesSince(mark).empty(); });
                           SendMessageA(dialog, WM_NULL, 0, 0);
                           PostMessageA(dialog, WM_CLOSE, 0, 0);
                         });

@@ -14,6 +14,8 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
+#include "tests/support/settingsfiles.h"
+#include "tests/support/uitest.h"
 #include "ui/tr.h"
 
 namespace {
@@ -33,10 +35,7 @@ UINT ItemId(HMENU menu, int position) {
 }
 
 // Each test starts from a fresh installation: no settings files.
-void RemoveSettingsFiles() {
-  const auto places = lyrane::SettingsPlaces::OfThisModule();
-  for (const char* base : {"\\config.", "\\hotkeys."}) DeleteFileA((places.userFolder + base + places.suffix).c_str());
-}
+using lyrane_test::RemoveSettingsFiles;
 
 // Settings that suspend at the end of a countdown, so that the power items carry a name: the
 // default, the power button's action, asks the system's power policy, which this Wine cannot read.
@@ -144,13 +143,10 @@ TEST_F(PluginMenu, JumpToFileOpensThePluginsDialogWhileEnabled) {
   const std::string caption = Title() + ": Jump to file";
   bool opened = false;
   std::thread user([&] {
-    for (int i = 0; i < 500 && !opened; ++i) {
-      if (HWND w = FindWindowA("LyraneForm", caption.c_str()); w && IsWindowVisible(w)) {
-        opened = true;
-        PostMessageA(w, WM_CLOSE, 0, 0);
-      }
-      Sleep(20);
-    }
+    HWND w = nullptr;
+    opened = uitest::WaitFor([&] { return (w = FindWindowA("LyraneForm", caption.c_str())) && IsWindowVisible(w); },
+                             10000);
+    if (opened) PostMessageA(w, WM_CLOSE, 0, 0);
   });
   SendMessageA(sim.main(), WM_COMMAND, 40194, 0);  // returns once the modal dialog has closed
   user.join();
@@ -189,12 +185,12 @@ TEST_F(PluginMenu, TheSessionEndingWhileADialogIsOpenClosesTheDialog) {
     std::atomic<int> step{0};  // 1 the dialog showed, 2 it closed with the quit, 3 it stayed open
     std::thread user([&] {
       HWND dialog = nullptr;
-      for (int n = 0; n < 500 && !dialog; ++n, Sleep(20))
-        if (HWND w = FindWindowA("LyraneForm", caption.c_str()); w && IsWindowVisible(w)) dialog = w;
-      if (!dialog) return;
+      if (!uitest::WaitFor([&] { return (dialog = FindWindowA("LyraneForm", caption.c_str())) && IsWindowVisible(dialog); },
+                           10000))
+        return;
       step = 1;
       PostMessageA(sim.main(), WM_ENDSESSION, TRUE, 0);
-      for (int n = 0; n < 150 && IsWindow(dialog) && IsWindowVisible(dialog); ++n) Sleep(20);
+      uitest::WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 3000);
       step = IsWindow(dialog) && IsWindowVisible(dialog) ? 3 : 2;
       if (step == 3) PostMessageA(dialog, WM_CLOSE, 0, 0);  // ends the test, on freed settings
     });
@@ -367,13 +363,9 @@ TEST_F(PluginLanguages, PickingALanguageTranslatesTheMenuAtOnceAndTheNextDialog)
   // The configuration dialog opens in German; a second thread closes it.
   bool seen = false;
   std::thread closer([&] {
-    for (int i = 0; i < 250 && !seen; ++i) {
-      if (HWND w = FindWindowA("LyraneForm", "Einstellungen")) {
-        seen = true;
-        PostMessageA(w, WM_CLOSE, 0, 0);
-      }
-      Sleep(20);
-    }
+    HWND w = nullptr;
+    seen = uitest::WaitFor([&] { return (w = FindWindowA("LyraneForm", "Einstellungen")) != nullptr; }, 5000);
+    if (seen) PostMessageA(w, WM_CLOSE, 0, 0);
   });
   SendMessageA(sim.main(), WM_COMMAND, ItemId(sub, 1), 0);
   closer.join();

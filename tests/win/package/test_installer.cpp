@@ -5,13 +5,13 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -149,9 +149,8 @@ TEST_F(Installer, InstallsOverAnOlderPluginRecordsItsVersionAndUninstalls) {
   std::ofstream(own) << "[Strings]\n";
   // The uninstaller copies itself away and returns at once; the copy does the work.
   EXPECT_EQ(RunProgram((winamp_ / "Plugins" / "Lyrane" / "Uninstall.exe").string(), "/S"), 0u);
-  for (int i = 0; i < 600 && fs::exists(winamp_ / "Plugins" / "Lyrane" / "Uninstall.exe"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  for (int i = 0; i < 100 && UninstallEntryExists(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  uitest::WaitFor([&] { return !fs::exists(winamp_ / "Plugins" / "Lyrane" / "Uninstall.exe"); }, 120000);
+  uitest::WaitFor([] { return !UninstallEntryExists(); }, 20000);
   for (const fs::path& f : files) EXPECT_FALSE(fs::exists(winamp_ / f)) << f << " was left behind";
   EXPECT_FALSE(fs::exists(winamp_ / "Plugins" / "Lyrane" / "Uninstall.exe"));
   EXPECT_FALSE(fs::exists(winamp_ / "Plugins" / "Lyrane" / "ENG"));

@@ -10,7 +10,7 @@
 #include "power/shutdownwnd_win.h"
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 using namespace lyrane;
 

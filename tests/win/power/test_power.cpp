@@ -23,7 +23,7 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui/hint_win.h"
 
 namespace {
@@ -122,7 +122,7 @@ class Power : public ::testing::Test {
       HWND w = nullptr;
       if (!WaitFor([&] { return (w = find()) != nullptr; }, 10000)) return;
       WaitFor([&] { return GetForegroundWindow() == w; }, 2000);
-      Sleep(300);  // Wine takes the key state afresh a moment after activation
+      uitest::LetWineTakeKeyState();
       user(w);
       done = true;
     });
@@ -204,7 +204,7 @@ TEST_F(Power, AHugeDelayDoesNotActAtOnce) {
   int position = -1;
   EXPECT_TRUE(Drive(Countdown,
                     [&](HWND w) {
-                      Sleep(500);  // several ticks
+                      Sleep(500);  // several ticks of the countdown, which must not move meanwhile
                       position = static_cast<int>(SendMessageA(uitest::FindChild(w, "msctls_progress32"), PBM_GETPOS, 0, 0));
                       uitest::PressKeys({VK_ESCAPE});
                     },
@@ -368,12 +368,12 @@ TEST_F(Power, ATimerStartedDuringTheCountdownKeepsItsMinutes) {
                       HWND prompt = nullptr;
                       if (!WaitFor([&] { return (prompt = Prompt()) != nullptr; })) return;
                       WaitFor([&] { return GetForegroundWindow() == prompt; }, 2000);
-                      Sleep(300);
+                      uitest::LetWineTakeKeyState();
                       uitest::PressKeys({'7'});
                       uitest::PressKeys({VK_RETURN});
                       WaitFor([] { return Prompt() == nullptr; });
                       uitest::FocusWindow(countdown, uitest::FindChild(countdown, "Button", "&Cancel"));
-                      Sleep(300);
+                      uitest::LetWineTakeKeyState();
                       uitest::PressKeys({VK_ESCAPE});
                     },
                     [] { sdTimerTimer(); }));
@@ -423,7 +423,9 @@ TEST_F(Power, ASecondRequestDuringACountdownOpensNoSecondOne) {
   std::atomic<int> open{-1};
   std::thread user([&] {
     if (!WaitFor([&] { return static_cast<bool>(requested); }, 10000)) return;
-    Sleep(600);  // the second request has shown whatever it shows, and Wine has the new key state
+    // The second request returns at once unless it opened a countdown of its own.
+    WaitFor([&] { return static_cast<bool>(returned); }, 2000);
+    uitest::LetWineTakeKeyState();
     open = CountdownsOpen();
     uitest::PressKeys({VK_ESCAPE});  // to the countdown in front
   });
@@ -448,7 +450,7 @@ TEST_F(Power, ACountdownUnderAPromptDoesNotAct) {
   int actionsUnderPrompt = -1;
   EXPECT_TRUE(Drive(Prompt,
                     [&](HWND) {
-                      Sleep(2500);  // well past the delay
+                      Sleep(2500);  // well past the delay, in which the covered countdown must not act
                       actionsUnderPrompt = InterlockedCompareExchange(&rec.actions, 0, 0);
                       uitest::PressKeys({VK_ESCAPE});
                     },
@@ -510,7 +512,7 @@ TEST_F(Power, TheOnStopCommandDuringItsCountdownDisarms) {
     HWND w = nullptr;
     if (!WaitFor([&] { return disarmed && (w = Countdown()) != nullptr; }, 10000)) return;
     uitest::FocusWindow(w, uitest::FindChild(w, "Button", "&Cancel"));
-    Sleep(300);
+    uitest::LetWineTakeKeyState();
     uitest::PressKeys({VK_ESCAPE});
   });
   EXPECT_TRUE(uitest::PumpUntil([&] { return disarmed && !Countdown(); }, 12000));

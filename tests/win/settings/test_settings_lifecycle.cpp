@@ -122,6 +122,28 @@ TEST_F(SettingsLifecycle, PreviousVersionIsReadAndWrittenUnderTheCurrentSuffix) 
   EXPECT_EQ(ReadAll(user_ + "\\config.1.9"), old);
 }
 
+// The installer's language choice, LangFile in install.ini, is the language until the settings
+// name another.
+TEST_F(SettingsLifecycle, TheInstalledLanguageIsTheLanguageUntilTheSettingsNameOne) {
+  WriteAll(common_ + "\\install.ini", "[Install]\r\nLangFile=Deutsch\r\n");
+  {
+    testhost::WinampSim sim;
+    ASSERT_EQ(Start(sim), 0);
+    sim.QuitPlugins();
+  }
+  std::string written = ReadAll(user_ + "\\config." + V());
+  EXPECT_NE(written.find("  Language = 'Deutsch'\r\n"), std::string::npos) << written;
+
+  WriteAll(user_ + "\\config." + V(), "object TSettings\r\n  Language = 'Russian'\r\nend\r\n");
+  {
+    testhost::WinampSim sim;
+    ASSERT_EQ(Start(sim), 0);
+    sim.QuitPlugins();
+  }
+  written = ReadAll(user_ + "\\config." + V());
+  EXPECT_NE(written.find("  Language = 'Russian'\r\n"), std::string::npos) << written;
+}
+
 struct Unreadable {
   const char* label;
   std::string content;

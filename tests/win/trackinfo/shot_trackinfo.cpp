@@ -14,7 +14,7 @@
 #include "player/winampapi_win.h"
 #include "settings/config.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "trackinfo/plugman_win.h"
 #include "trackinfo/trackinfowin_win.h"
 
@@ -22,14 +22,7 @@ using namespace lyrane;
 
 namespace {
 
-void MovePointer(int x, int y) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof in);
-}
+void MovePointer(int x, int y) { uitest::SendMouseAt({x, y}, 0); }
 
 std::string ProgramFolder() {
   char path[MAX_PATH];
@@ -81,7 +74,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     MovePointer(r.left + 60, r.top + 5);
     testhost::WinampSim::Pump(100);
     MovePointer(r.left + 62, r.top + 6);
-    for (int i = 0; i < 40 && !bar->tooltip().Showing(); ++i) testhost::WinampSim::Pump(100);
+    uitest::PumpUntil([&] { return bar->tooltip().Showing(); }, 4000);
     testhost::WinampSim::Pump(300);
     if (bar->tooltip().Showing()) {
       RECT h;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "../ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "base/errors_win.h"
 #include "trackinfo/look_win.h"
 

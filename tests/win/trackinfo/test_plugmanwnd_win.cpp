@@ -17,7 +17,7 @@
 #include "base/errors_win.h"
 #include "player/winampapi_win.h"
 #include "testhost/boxwatch.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "trackinfo/plugmanwnd_win.h"
 #include "ui/help_win.h"
 
@@ -100,16 +100,10 @@ void Select(HWND list, int row) {
 }
 
 // Waits on the driving thread; the dialog's thread runs its own loop meanwhile.
-bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 5000) {
-  for (DWORD waited = 0; !done(); waited += 20) {
-    if (waited > limitMs) return false;
-    Sleep(20);
-  }
-  return true;
-}
+using uitest::WaitFor;
 
 // Returns once the dialog's thread has handled everything sent or input before.
-void Settle(HWND dialog) { SendMessageA(dialog, WM_NULL, 0, 0); }
+void Settle(HWND dialog) { uitest::Answering(dialog, INFINITE); }
 
 HWND TabsOf(HWND dialog) { return uitest::FindChild(dialog, WC_TABCONTROLA); }
 
@@ -130,9 +124,9 @@ bool PickSendEMail(HWND dialog, HWND list, HMENU menu) {
   PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
   HWND shown = nullptr;
   if (!WaitFor([&] { return (shown = FindTopWindow("#32768", "")) != nullptr; })) return false;
-  Sleep(100);
   RECT item = {};
-  if (!GetMenuItemRect(nullptr, menu, 0, &item)) return false;
+  // The item has its place once the menu is laid out.
+  if (!WaitFor([&] { return GetMenuItemRect(nullptr, menu, 0, &item) && item.right > item.left; })) return false;
   uitest::ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
   const bool closed = WaitFor([&] { return !IsWindowVisible(shown); });
   Settle(dialog);
@@ -359,8 +353,7 @@ TEST_F(PlugManWndTest, AFailingMailProgramShowsTheEMailErrorBox) {
       for (HWND w = icon; w; w = GetWindow(w, GW_HWNDNEXT))
         if (SendMessageA(w, STM_GETICON, 0, 0) == reinterpret_cast<LRESULT>(LoadIconA(nullptr, IDI_ERROR)))
           seen[i].errorIcon = true;
-      Sleep(100);
-      PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      uitest::Answer(box, IDOK);
       WaitFor([&] { return !IsWindow(box); });
     }
     ClickButton(dialog, "Close");

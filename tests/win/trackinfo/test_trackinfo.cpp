@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +15,8 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
-#include "tests/win/ui/uitest.h"
+#include "tests/support/settingsfiles.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -58,19 +62,99 @@ RECT BoundsOf(HWND wnd) {
   return r;
 }
 
+// The texts a module draws with TextOutA and ExtTextOutA, taken from its import table on their way
+// to gdi32: the bar's time and title as it puts them on its text layer. The module's own calls
+// go on to gdi32 unchanged.
+class DrawnTexts {
+ public:
+  explicit DrawnTexts(HMODULE module) : module_(module) {
+    patched_ = Patch("TextOutA", reinterpret_cast<void*>(&TextOutSeen), reinterpret_cast<void**>(&textOut)) &&
+               Patch("ExtTextOutA", reinterpret_cast<void*>(&ExtTextOutSeen), reinterpret_cast<void**>(&extTextOut));
+  }
+  ~DrawnTexts() {
+    if (textOut) Patch("TextOutA", reinterpret_cast<void*>(textOut), nullptr);
+    if (extTextOut) Patch("ExtTextOutA", reinterpret_cast<void*>(extTextOut), nullptr);
+    textOut = nullptr;
+    extTextOut = nullptr;
+  }
+  bool patched() const { return patched_; }
+  // Whether `text` was drawn since the last Clear.
+  static bool Drew(const std::string& text) {
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& t : seen)
+      if (t == text) return true;
+    return false;
+  }
+  static std::string All() {
+    std::lock_guard<std::mutex> hold(lock);
+    std::string out;
+    for (const auto& t : seen) out += "\"" + t + "\" ";
+    return out;
+  }
+  static void Clear() {
+    std::lock_guard<std::mutex> hold(lock);
+    seen.clear();
+  }
+
+ private:
+  static void Note(const char* text, size_t n) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (seen.size() < 1000) seen.emplace_back(text, n);
+  }
+  static BOOL WINAPI TextOutSeen(HDC dc, int x, int y, LPCSTR text, int n) {
+    if (text && n > 0) Note(text, static_cast<size_t>(n));
+    return textOut(dc, x, y, text, n);
+  }
+  static BOOL WINAPI ExtTextOutSeen(HDC dc, int x, int y, UINT options, const RECT* r, LPCSTR text, UINT n,
+                                    const INT* dx) {
+    if (text && n > 0 && !(options & ETO_GLYPH_INDEX)) Note(text, n);
+    return extTextOut(dc, x, y, options, r, text, n, dx);
+  }
+  // Points the module's import of gdi32's `name` at `to`; the previous target goes to `from`.
+  bool Patch(const char* name, void* to, void** from) {
+    auto* base = reinterpret_cast<BYTE*>(module_);
+    if (!base) return false;
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress) return false;
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+      if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), "gdi32.dll") != 0 || !d->OriginalFirstThunk)
+        continue;
+      auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+      for (; names->u1.AddressOfData; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) != 0) continue;
+        DWORD old = 0;
+        if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old)) return false;
+        if (from) *from = reinterpret_cast<void*>(slots->u1.Function);
+        slots->u1.Function = reinterpret_cast<ULONG_PTR>(to);
+        VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  using TextOutFn = BOOL(WINAPI*)(HDC, int, int, LPCSTR, int);
+  using ExtTextOutFn = BOOL(WINAPI*)(HDC, int, int, UINT, const RECT*, LPCSTR, UINT, const INT*);
+  static inline TextOutFn textOut = nullptr;
+  static inline ExtTextOutFn extTextOut = nullptr;
+  static inline std::mutex lock;
+  static inline std::vector<std::string> seen;
+  HMODULE module_;
+  bool patched_ = false;
+};
+
 std::string MediaFile(const char* name) { return std::string("Z:") + LYRANE_TAG_MEDIA_DIR + "/" + name; }
 
 class TrackInfoBar : public ::testing::Test {
  protected:
-  void SetUp() override { ClearSettings(); }
+  void SetUp() override { lyrane_test::RemoveSettingsFiles(); }
   void TearDown() override {
     sim.QuitPlugins();
-    ClearSettings();
-  }
-  static void ClearSettings() {
-    const auto places = SettingsPlaces::OfThisModule();
-    DeleteFileA((places.userFolder + "\\config." + places.suffix).c_str());
-    DeleteFileA((places.userFolder + "\\hotkeys." + places.suffix).c_str());
+    lyrane_test::RemoveSettingsFiles();
   }
   // Starts the plug-in with these bar options. My Playlist is off, so that the stand-in's playlist
   // stays as the test made it.
@@ -161,13 +245,25 @@ TEST_F(TrackInfoBar, TheDelayHidesTheBarAndZeroKeepsIt) {
 }
 
 TEST_F(TrackInfoBar, ShowsTheTitleAndTimeOfTheCurrentEntry) {
+  sim.AddFile("C:\\Music\\zero.mp3", 100);
   sim.AddFile("C:\\Music\\one.mp3", 245);
-  sim.playlist[0].title = "Artist - Song";
+  sim.playlist[0].title = "Other - Entry";
+  sim.playlist[1].title = "Artist - Song";
+  sim.pos = 1;
   HWND bar = StartPlaying([](Settings& s) { s.tiOptions.Delay = 0; });
   ASSERT_NE(bar, nullptr) << "the bar did not pop up";
+  DrawnTexts drawn(GetModuleHandleA("gen_lyrane.dll"));
+  ASSERT_TRUE(drawn.patched()) << "the plug-in's imports of TextOutA and ExtTextOutA were not found";
+  // Paused at 1:23 of the second entry's 4:05: the next refresh draws exactly these.
+  Play(winamp::WINAMP_BUTTON3);
+  sim.positionMs = 83 * 1000 + 400;
+  DrawnTexts::Clear();
+  EXPECT_TRUE(uitest::PumpUntil([] { return DrawnTexts::Drew("01:23 / 04:05") && DrawnTexts::Drew("Artist - Song"); },
+                                3000))
+      << "drawn: " << DrawnTexts::All();
+  EXPECT_FALSE(DrawnTexts::Drew("Other - Entry"));
   // The stand-in draws nothing behind the bar: its pixels show the text was composed in green
   // over the built-in look's black inside.
-  testhost::WinampSim::Pump(700);
   HDC dc = GetDC(bar);
   int green = 0;
   for (int x = 0; x < 200; ++x)
@@ -187,7 +283,7 @@ TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
   EXPECT_EQ(Opacity(bar), 255);
   uitest::ClickAt(uitest::CentreOf(bar));
   ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == bar; }, 2000));
-  uitest::Pump(300);
+  uitest::LetWineTakeKeyState();
 
   std::vector<int> expected;
   for (int a = 245; a >= 55; a -= 10) expected.push_back(a);
@@ -239,10 +335,10 @@ TEST_F(TrackInfoBar, ArrowKeysOnTheFocusedBarReachWinamp) {
   ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   uitest::ClickAt(uitest::CentreOf(bar));
   ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == bar; }, 2000));
-  uitest::Pump(300);
+  uitest::LetWineTakeKeyState();
   sim.ClearRecord();
   for (WORD vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_RETURN}) uitest::PressKeys({vk});
-  uitest::Pump(300);
+  uitest::PumpUntil([&] { return sim.ReceivedOf(WM_KEYDOWN, sim.main()).size() >= 6; }, 2000);
   std::vector<WPARAM> keys;
   for (const auto& r : sim.ReceivedOf(WM_KEYDOWN, sim.main())) keys.push_back(r.wParam);
   EXPECT_EQ(keys, (std::vector<WPARAM>{VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_RETURN}));
@@ -344,20 +440,27 @@ TEST_F(TrackInfoBar, RightClickOpensWinampsMenuAndDoubleClickBringsWinampBack) {
   });
   ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   sim.ClearRecord();
-  // Winamp answers the right button with its menu, a modal loop: a second thread closes it.
-  std::thread closer([] {
-    Sleep(1200);
-    uitest::PressKeys({VK_ESCAPE});
-    Sleep(200);
-    uitest::PressKeys({VK_ESCAPE});
+  // Winamp answers the right button with its menu, a modal loop: a second thread closes it once
+  // it is open.
+  auto menu = [] { return uitest::FindTopWindow("#32768", ""); };
+  std::atomic<bool> opened{false}, closed{false};
+  std::thread closer([&] {
+    if (!uitest::WaitFor([&] { return menu() != nullptr; }, 10000)) return;
+    opened = true;
+    for (int tries = 0; tries < 3 && menu(); ++tries) {
+      uitest::PressKeys({VK_ESCAPE});
+      uitest::WaitFor([&] { return menu() == nullptr; }, 2000);
+    }
+    closed = menu() == nullptr;
   });
   POINT p = {350, 305};
   uitest::MouseAt(p, MOUSEEVENTF_MOVE);
-  uitest::Pump(100);
   uitest::MouseAt(p, MOUSEEVENTF_RIGHTDOWN);
   uitest::MouseAt(p, MOUSEEVENTF_RIGHTUP);
-  uitest::Pump(1800);
+  uitest::PumpUntil([&] { return closed || !sim.ReceivedOf(WM_RBUTTONUP, sim.main()).empty(); }, 10000);
   closer.join();
+  EXPECT_TRUE(opened) << "Winamp's menu did not open";
+  EXPECT_TRUE(closed);
   auto ups = sim.ReceivedOf(WM_RBUTTONUP, sim.main());
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_EQ(ups[0].wParam, 0u);

@@ -3,7 +3,7 @@
 
 #include "testhost/boxwatch.h"
 #include "ui/dialogs_win.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

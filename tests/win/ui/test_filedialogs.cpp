@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ui/filedialogs_win.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(OpenFileDialog, StartsFromTheNameAndAnswersTheChosenFile) {
   const std::string file = uitest::TempFile("lyrane-choose.m3u", "#EXTM3U\r\n");
   std::string shown, answer = file;
   Driver driver(DialogTitled("Choose playlist..."), [&](HWND dlg) {
-    Sleep(300);
+    uitest::WaitFor([&] { return FileNameEdit(dlg) != nullptr && uitest::Answering(dlg); });
     shown = uitest::TextOf(FileNameEdit(dlg));
     Press(dlg, IDOK);
   });
@@ -57,7 +57,7 @@ TEST(OpenFileDialog, CancelAndOverlongStartNamesLeaveTheNameAsItWas) {
   for (const std::string& start : {std::string("C:\\skins\\base.wsz"), std::string(5000, 'x')}) {
     std::string name = start, shown = "?";
     Driver driver(DialogTitled("Choose Winamp skin..."), [&](HWND dlg) {
-      Sleep(300);
+      uitest::WaitFor([&] { return FileNameEdit(dlg) != nullptr && uitest::Answering(dlg); });
       shown = uitest::TextOf(FileNameEdit(dlg));
       Press(dlg, IDCANCEL);
     });
@@ -84,17 +84,25 @@ TEST(BrowseForFolder, OkAnswersAFileSystemFolderAndCancelChangesNothing) {
   {
     std::string title;
     Driver driver(DialogTitled(""), [&](HWND dlg) {
-      Sleep(500);
+      // The browser fills its tree while it sets up.
+      HWND tree = nullptr;
+      uitest::WaitFor([&] {
+        return (tree = uitest::FindChild(dlg, "SysTreeView32")) != nullptr &&
+               SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) != 0 && uitest::Answering(dlg);
+      });
       title = uitest::TextOf(uitest::FindChild(dlg, "Static", "Choose hot folder..."));
       // The first folder under the desktop that the browser offers: select it with the keys.
-      HWND tree = uitest::FindChild(dlg, "SysTreeView32");
       if (tree) {
         HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD,
                                                                    reinterpret_cast<LPARAM>(root)));
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child ? child : root));
+        const HTREEITEM chosen = child ? child : root;
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chosen));
+        uitest::WaitFor([&] {
+          return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) == chosen &&
+                 uitest::Answering(dlg);
+        });
       }
-      Sleep(200);
       Press(dlg, IDOK);
     });
     bool chosen = BrowseForFolder(nullptr, "Choose hot folder...", folder);

@@ -12,7 +12,7 @@
 #include "ui/app_win.h"
 #include "ui/form_win.h"
 #include "ui/tr.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ui/app_win.h"
 #include "ui/hint_win.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ui/menu_win.h"
 #include "ui/menuids.h"
 #include "ui/timer_win.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -222,14 +222,7 @@ TEST(Menus, PopupRunsThePickedItem) {
   Timer keys(300, true);
   keys.onTimer = [&](Timer& t) {
     t.SetEnabled(false);
-    INPUT in[6] = {};
-    const WORD vks[3] = {VK_DOWN, VK_DOWN, VK_RETURN};
-    for (int i = 0; i < 3; ++i) {
-      in[2 * i].type = in[2 * i + 1].type = INPUT_KEYBOARD;
-      in[2 * i].ki.wVk = in[2 * i + 1].ki.wVk = vks[i];
-      in[2 * i + 1].ki.dwFlags = KEYEVENTF_KEYUP;
-    }
-    SendInput(6, in, sizeof(INPUT));
+    for (WORD vk : {VK_DOWN, VK_DOWN, VK_RETURN}) uitest::SendTap(vk);
   };
   Timer stop(4000, true);  // whatever happens, the menu closes
   stop.onTimer = [](Timer&) { EndMenu(); };

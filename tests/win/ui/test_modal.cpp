@@ -5,7 +5,7 @@
 #include "testhost/winampsim.h"
 #include "ui/form_win.h"
 #include "ui/timer_win.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/form_win.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

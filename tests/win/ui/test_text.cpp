@@ -6,7 +6,7 @@
 #include "ui/app_win.h"
 #include "ui/form_win.h"
 #include "ui/shortcut.h"
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uitest.h"
+#include "tests/support/uitest.h"
 
 #include <cstdio>
 #include <fstream>
@@ -32,6 +32,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
 
 void Pump(DWORD ms) { PumpUntil([] { return false; }, ms); }
 
+void LetWineTakeKeyState() { Pump(300); }
+
 void PressKeys(std::vector<WORD> keys) {
   std::vector<INPUT> in;
   for (WORD k : keys) {
@@ -51,7 +53,7 @@ void PressKeys(std::vector<WORD> keys) {
   Pump(150);
 }
 
-void Key(WORD vk, bool up) {
+void SendKey(WORD vk, bool up) {
   INPUT in = {};
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
@@ -60,38 +62,67 @@ void Key(WORD vk, bool up) {
                         vk == VK_RCONTROL || vk == VK_LWIN || vk == VK_RWIN;
   in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
   SendInput(1, &in, sizeof in);
-  Pump(30);
 }
 
-void Chord(const std::vector<WORD>& keys) {
-  for (WORD k : keys) Key(k, false);
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) Key(*it, true);
-  Pump(60);
+std::array<INPUT, 2> TapInput(WORD vk) {
+  std::array<INPUT, 2> in = {};
+  for (auto& k : in) {
+    k.type = INPUT_KEYBOARD;
+    k.ki.wVk = vk;
+    k.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  }
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  return in;
 }
 
-void MouseAt(POINT screen, DWORD flags) {
+void SendTap(WORD vk) {
+  std::array<INPUT, 2> in = TapInput(vk);
+  SendInput(2, in.data(), sizeof(INPUT));
+}
+
+void SendMouse(DWORD flags, DWORD wheelData) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  in.mi.mouseData = wheelData;
+  SendInput(1, &in, sizeof in);
+}
+
+void SendMouseAt(POINT screen, DWORD flags) {
   INPUT in = {};
   in.type = INPUT_MOUSE;
   in.mi.dx = screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
   in.mi.dy = screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
   in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &in, sizeof in);
+}
+
+void Key(WORD vk, bool up, DWORD settleMs) {
+  SendKey(vk, up);
+  Pump(settleMs);
+}
+
+void Chord(const std::vector<WORD>& keys, DWORD settleMs, DWORD afterMs) {
+  for (WORD k : keys) Key(k, false, settleMs);
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) Key(*it, true, settleMs);
+  Pump(afterMs);
+}
+
+void MouseAt(POINT screen, DWORD flags) {
+  SendMouseAt(screen, flags);
   Pump(30);
 }
 
-void Mouse(DWORD flags, DWORD wheelData) {
+void Mouse(DWORD flags, DWORD wheelData, DWORD settleMs) {
   if (flags & (MOUSEEVENTF_WHEEL | MOUSEEVENTF_HWHEEL)) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    in.mi.mouseData = wheelData;
-    SendInput(1, &in, sizeof in);
-    Pump(30);
+    SendMouse(flags, wheelData);
+    Pump(settleMs);
     return;
   }
   POINT at;
   GetCursorPos(&at);
-  MouseAt(at, flags);
+  SendMouseAt(at, flags);
+  Pump(settleMs);
 }
 
 void MoveTo(POINT screen) { MouseAt(screen, 0); }
@@ -185,6 +216,28 @@ Driver::~Driver() {
   thread_.join();
 }
 
+bool Answering(HWND wnd, DWORD limitMs) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(wnd, WM_NULL, 0, 0, SMTO_NORMAL, limitMs, &result) != 0;
+}
+
+bool PointerAt(POINT p, DWORD limitMs) {
+  return WaitFor([&] {
+    POINT at;
+    return GetCursorPos(&at) && at.x == p.x && at.y == p.y;
+  }, limitMs);
+}
+
+bool Painted(HWND wnd) {
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  return Answering(wnd);
+}
+
+void Answer(HWND box, int id) {
+  WaitFor([&] { return GetDlgItem(box, id) != nullptr; }, 2000);
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
 std::string TempFile(const std::string& name, const std::string& content) {
   char dir[MAX_PATH];
   GetTempPathA(MAX_PATH, dir);
@@ -207,7 +260,13 @@ bool SaveScreenRect(const RECT& r, const std::string& path) {
   HGDIOBJ old = SelectObject(mem, bmp);
   BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
   SelectObject(mem, old);
-  BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB};
+  BITMAPINFOHEADER bi = {};
+  bi.biSize = sizeof bi;
+  bi.biWidth = w;
+  bi.biHeight = h;
+  bi.biPlanes = 1;
+  bi.biBitCount = 24;
+  bi.biCompression = BI_RGB;
   const int stride = (w * 3 + 3) & ~3;
   std::vector<char> pixels(static_cast<size_t>(stride) * h);
   const bool read = GetDIBits(mem, bmp, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS) == h;
