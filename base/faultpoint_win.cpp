@@ -14,11 +14,14 @@ namespace {
 
 volatile int gZero = 0;
 
-// Deep enough to pass any guard page; the array keeps each frame from being optimised away.
-// The test of gZero (always 0) is a way out the compiler cannot rule out, so it compiles the
-// recursion as written instead of refusing an endless one.
-int Recurse(int depth) {
-  volatile char frame[4096];
+// Each call takes 36 KiB, so the overflow comes in the stack probe while the stack pointer still
+// stands well above the guard page: the handlers that log the fault run on that room, as they
+// run on the reserve Windows keeps for them (Wine keeps none, and a handler with no stack left
+// ends the process without the fault's code). The test of gZero (always 0) is a way out the
+// compiler cannot rule out, so it compiles the recursion as written instead of refusing an
+// endless one.
+__attribute__((noinline, noclone)) int Recurse(int depth) {
+  volatile char frame[36 * 1024];
   frame[0] = static_cast<char>(depth);
   if (gZero) return frame[0];
   return Recurse(depth + 1) + frame[0];
