@@ -15,12 +15,18 @@
 #include <string>
 
 #include "testhost/winampsim.h"
-#include "tests/support/uitest.h"
 
 namespace {
 
 testhost::WinampSim* theSim = nullptr;
 
+void Tap(WORD vk) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+}
 
 BOOL CALLBACK CloseDialog(HWND w, LPARAM) {
   char cls[16] = {};
@@ -65,7 +71,7 @@ void CALLBACK MenuKeysTimer(HWND, UINT, UINT_PTR id, DWORD) {
   if (HWND menu = OwnMenuWindow()) {
     for (WORD vk : {VK_UP, VK_UP, VK_RIGHT}) PostMessageA(menu, WM_KEYDOWN, vk, 0);
   } else {
-    for (WORD vk : {VK_UP, VK_UP, VK_RIGHT}) uitest::SendTap(vk);
+    for (WORD vk : {VK_UP, VK_UP, VK_RIGHT}) Tap(vk);
   }
 }
 
@@ -73,7 +79,12 @@ void CALLBACK MenuKeysTimer(HWND, UINT, UINT_PTR id, DWORD) {
 // input reaches the window under it as a mouse move.
 void PlacePointer(int x, int y) {
   SetCursorPos(x, y);
-  uitest::SendMouseAt({x, y}, 0);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
 }
 
 // --- the demo ---
