@@ -1,7 +1,7 @@
 // Owners of Win32 handles and scope guards. Each owner frees what it holds exactly once, when it
 // goes or is reset; none of them can be copied, all of them can be moved. Nothing outside these
-// owners calls CloseHandle, DeleteObject, DeleteDC, ReleaseDC, UnmapViewOfFile or FreeLibrary on a
-// handle of its own.
+// owners calls CloseHandle, DeleteObject, DeleteDC, ReleaseDC, FindClose or FreeLibrary on a
+// handle of its own (the shared block's view has its own owner in api/sharedblock.h).
 #pragma once
 #include <windows.h>
 
@@ -53,7 +53,7 @@ struct File {  // CreateFile: INVALID_HANDLE_VALUE means none
   static void Close(pointer h) noexcept { CloseHandle(h); }
 };
 template <class T>
-struct Gdi {  // fonts, bitmaps, brushes, pens, regions
+struct Gdi {  // fonts, bitmaps, brushes
   using pointer = T;
   static pointer Invalid() noexcept { return nullptr; }
   static void Close(pointer h) noexcept { DeleteObject(h); }
@@ -62,11 +62,6 @@ struct MemoryDc {  // CreateCompatibleDC / CreateDC
   using pointer = HDC;
   static pointer Invalid() noexcept { return nullptr; }
   static void Close(pointer h) noexcept { DeleteDC(h); }
-};
-struct View {  // MapViewOfFile
-  using pointer = void*;
-  static pointer Invalid() noexcept { return nullptr; }
-  static void Close(pointer h) noexcept { UnmapViewOfFile(h); }
 };
 struct Find {  // FindFirstFile: INVALID_HANDLE_VALUE means none
   using pointer = HANDLE;
@@ -78,11 +73,6 @@ struct Module {  // LoadLibrary
   static pointer Invalid() noexcept { return nullptr; }
   static void Close(pointer h) noexcept { FreeLibrary(h); }
 };
-struct Icon {  // CreateIconIndirect, CopyIcon, ExtractIcon
-  using pointer = HICON;
-  static pointer Invalid() noexcept { return nullptr; }
-  static void Close(pointer h) noexcept { DestroyIcon(h); }
-};
 }  // namespace handle_traits
 
 using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
@@ -92,13 +82,9 @@ using UniqueGdi = UniqueHandle<handle_traits::Gdi<T>>;
 using UniqueFont = UniqueGdi<HFONT>;
 using UniqueBitmap = UniqueGdi<HBITMAP>;
 using UniqueBrush = UniqueGdi<HBRUSH>;
-using UniquePen = UniqueGdi<HPEN>;
-using UniqueRegion = UniqueGdi<HRGN>;
 using UniqueMemoryDc = UniqueHandle<handle_traits::MemoryDc>;
-using UniqueView = UniqueHandle<handle_traits::View>;
 using UniqueFind = UniqueHandle<handle_traits::Find>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
-using UniqueIcon = UniqueHandle<handle_traits::Icon>;
 
 // The export `name` of `module` as a function of type F, null when there is none. (The detour
 // through void (*)() is the one cast between function types that says "any function".)
