@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "base/textcodec.h"
+
 namespace lyrane {
 
 namespace {
@@ -92,6 +94,14 @@ std::string CodePageConverter::UpperCase(std::string_view text) const {
   for (char16_t& c : wide) c = UpperCaseUnit(c);
   return FromUnicode(wide);
 }
+
+std::u16string Utf8Text::ToUnicode(std::string_view text) const {
+  std::u16string out;
+  if (DecodeUtf8(text, out)) return out;
+  return kBuiltIn.ToUnicode(text);
+}
+
+std::string Utf8Text::FromUnicode(std::u16string_view text) const { return ToUtf8(text); }
 
 const CodePageConverter& ActiveCodePage() {
   const CodePageConverter* c = gActive.load(std::memory_order_acquire);

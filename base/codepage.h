@@ -31,6 +31,15 @@ class CodePage1252 final : public CodePageConverter {
   std::string FromUnicode(std::u16string_view text) const override;
 };
 
+// UTF-8, the form of every text inside the plug-in (see base/widetext_win.h). Bytes that are no
+// valid UTF-8 are taken as code page 1252, so a text that came from an 8-bit source unconverted
+// still shows.
+class Utf8Text final : public CodePageConverter {
+ public:
+  std::u16string ToUnicode(std::string_view text) const override;
+  std::string FromUnicode(std::u16string_view text) const override;
+};
+
 // The converter the plug-in's own texts use. Never null: code page 1252 until another is
 // installed.
 const CodePageConverter& ActiveCodePage();

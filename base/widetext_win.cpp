@@ -1,0 +1,100 @@
+#include "base/widetext_win.h"
+
+#include "base/textcodec.h"
+
+namespace lyrane {
+
+namespace {
+
+std::wstring FromCodePage(UINT codePage, DWORD flags, std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, flags, text.data(), size, out.data(), n);
+  return out;
+}
+
+std::string ToCodePage(UINT codePage, std::wstring_view text, BOOL* lossy) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, lossy);
+  if (n <= 0) return {};
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::wstring Widen(std::string_view utf8) {
+  std::u16string wide;
+  if (DecodeUtf8(utf8, wide)) return std::wstring(wide.begin(), wide.end());
+  return FromCodePage(CP_ACP, 0, utf8);
+}
+
+std::string Narrow(std::wstring_view wide) {
+  return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+
+std::string Narrow(const wchar_t* wide) { return wide ? Narrow(std::wstring_view(wide)) : std::string(); }
+
+std::string AnsiToUtf8(std::string_view ansi) { return Narrow(FromCodePage(CP_ACP, 0, ansi)); }
+
+std::string Utf8ToAnsi(std::string_view utf8) { return ToCodePage(CP_ACP, Widen(utf8), nullptr); }
+
+bool FitsAnsiCodePage(std::string_view utf8) {
+  const std::wstring wide = Widen(utf8);
+  // The default-character flag misses best-fit mappings (an "ă" that becomes "a"), so compare the
+  // round trip instead.
+  return FromCodePage(CP_ACP, 0, ToCodePage(CP_ACP, wide, nullptr)) == wide;
+}
+
+std::string UpperCaseUtf8(std::string_view utf8) {
+  bool ascii = true;
+  for (char ch : utf8) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  if (ascii) {
+    std::string out(utf8);
+    for (char& ch : out)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    return out;
+  }
+  std::wstring wide = Widen(utf8);
+  if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
+}
+
+std::u16string SystemUtf8Text::ToUnicode(std::string_view text) const {
+  return Utf8Text().ToUnicode(text);
+}
+
+std::string SystemUtf8Text::FromUnicode(std::u16string_view text) const { return ToUtf8(text); }
+
+std::wstring WidePath(std::string_view utf8) {
+  std::wstring path = Widen(utf8);
+  if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
+  // The prefixed form takes the path as it stands, so ".." and "/" are resolved first.
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n > 0) {
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (got > 0 && got < n) path.assign(full.data(), got);
+  }
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+  return path;
+}
+
+std::string WindowText(HWND wnd) {
+  const int n = GetWindowTextLengthW(wnd);
+  if (n <= 0) return {};
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  const int got = GetWindowTextW(wnd, text.data(), n + 1);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return Narrow(text);
+}
+
+void SetWindowTextUtf8(HWND wnd, std::string_view utf8) { SetWindowTextW(wnd, Widen(utf8).c_str()); }
+
+}  // namespace lyrane
