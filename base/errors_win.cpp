@@ -2,15 +2,18 @@
 
 #include "base/info_win.h"
 #include "base/tr.h"
+#include "base/widetext_win.h"
 
 namespace lyrane {
 
 std::string SystemMessage(DWORD code) {
-  char* buf = nullptr;
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+  // Wide, so a system text in a language the code page lacks comes out whole, in UTF-8.
+  wchar_t* buf = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
-  std::string text = n && buf ? std::string(buf, n) : "Error " + std::to_string(code);
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::string text =
+      n && buf ? Narrow(std::wstring_view(buf, n)) : "Error " + std::to_string(code);
   if (buf) LocalFree(buf);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     text.pop_back();
@@ -30,7 +33,8 @@ void ReportError(const std::string& text, const std::string& place, HWND owner) 
   if (!owner) owner = GetActiveWindow();
   // The message in the user's language; a text made with its numbers or names already in was
   // translated where it was made (TrFormat).
-  MessageBoxA(owner, Tr("Strings", text).c_str(), ErrorCaption(place).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(owner, Widen(Tr("Strings", text)).c_str(), Widen(ErrorCaption(place)).c_str(),
+              MB_OK | MB_ICONERROR);
 }
 
 void ReportException(const std::exception& e, const std::string& place) {

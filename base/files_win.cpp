@@ -2,11 +2,12 @@
 
 #include "base/errors_win.h"
 #include "base/handles_win.h"
+#include "base/widetext_win.h"
 
 namespace lyrane {
 
 std::string ReadWholeFile(const std::string& path, std::uint64_t maxSize, DWORD share) {
-  UniqueFile f(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+  UniqueFile f(CreateFileW(WidePath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!f) ThrowLastError("Cannot open file \"" + path + "\"");
   const std::string cannotRead = "Cannot read file \"" + path + "\"";

@@ -7,7 +7,7 @@
 
 namespace lyrane {
 
-// The bytes of the file at `path`. Others may share it as `share` allows while it is read. A
+// The bytes of the file at `path` (UTF-8; a long path is read as well). Others may share it as `share` allows while it is read. A
 // file larger than `maxSize` is not read: it is not one of the small files this is for. Throws
 // Win32Error ("Cannot open file \"path\"", "Cannot read file \"path\"") on failure.
 std::string ReadWholeFile(const std::string& path, std::uint64_t maxSize,

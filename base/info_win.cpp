@@ -4,25 +4,38 @@
 
 #include <vector>
 
+#include "base/widetext_win.h"
+
 namespace lyrane {
 
 namespace {
 
-std::string ModuleFileName(HMODULE module) {
-  char buf[MAX_PATH + 1] = {};
-  DWORD n = GetModuleFileNameA(module, buf, MAX_PATH);
-  return std::string(buf, n < MAX_PATH ? n : MAX_PATH);
+// Wide, and grown until the name fits: the plug-in's folder may lie under a profile whose name
+// the code page lacks, or deeper than MAX_PATH.
+std::wstring ModuleFileNameWide(HMODULE module) {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(module, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return {};
+    if (n < buf.size()) return buf.substr(0, n);
+    if (buf.size() >= 32768) return {};
+    buf.resize(buf.size() * 2);
+  }
 }
+
+std::string ModuleFileName(HMODULE module) { return Narrow(ModuleFileNameWide(module)); }
 
 std::string FolderOf(const std::string& path) {
   auto cut = path.find_last_of('\\');
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-std::string ProfileString(const std::string& file, const char* key) {
-  char buf[261] = {};
-  GetPrivateProfileStringA("Install", key, "", buf, sizeof buf, file.c_str());
-  return buf;
+// The installer writes install.ini in the ANSI code page; the wide call reads it as such and
+// also opens it under a folder whose name the code page lacks.
+std::string ProfileString(const std::string& file, const wchar_t* key) {
+  wchar_t buf[261] = {};
+  GetPrivateProfileStringW(L"Install", key, L"", buf, 261, WidePath(file).c_str());
+  return Narrow(buf);
 }
 
 }  // namespace
@@ -35,15 +48,15 @@ HMODULE ThisModule() {
 }
 
 bool ReadModuleVersion(HMODULE module, unsigned& major, unsigned& minor) {
-  std::string file = ModuleFileName(module);
+  const std::wstring file = ModuleFileNameWide(module);
   DWORD dummy = 0;
-  DWORD size = GetFileVersionInfoSizeA(file.c_str(), &dummy);
+  DWORD size = GetFileVersionInfoSizeW(file.c_str(), &dummy);
   if (size == 0) return false;
   std::vector<char> data(size);
-  if (!GetFileVersionInfoA(file.c_str(), 0, size, data.data())) return false;
+  if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return false;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT len = 0;
-  if (!VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &len) || !fixed ||
+  if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &len) || !fixed ||
       len < sizeof(VS_FIXEDFILEINFO))
     return false;
   major = HIWORD(fixed->dwFileVersionMS);
@@ -61,17 +74,17 @@ Info::Info(HMODULE module) {
   VersionSuffix = FormatVersionSuffix(Major, Minor);
   PluginsFolder = FolderOf(ModuleFileName(module)) + "Lyrane\\Plug-ins\\";
   std::string install = InstallFileName();
-  installInfo.LastVersion = ProfileString(install, "LastVersion");
-  installInfo.LangFile = ProfileString(install, "LangFile");
+  installInfo.LastVersion = ProfileString(install, L"LastVersion");
+  installInfo.LangFile = ProfileString(install, L"LangFile");
 }
 
 std::string SpecialFolderPath(int csidl) {
   LPITEMIDLIST items = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(GetActiveWindow(), csidl, &items)) || !items) return {};
-  char path[MAX_PATH + 1] = {};
-  BOOL ok = SHGetPathFromIDListA(items, path);
+  wchar_t path[MAX_PATH + 1] = {};
+  BOOL ok = SHGetPathFromIDListW(items, path);
   CoTaskMemFree(items);
-  return ok ? std::string(path) : std::string();
+  return ok ? Narrow(path) : std::string();
 }
 
 std::string Info::UserDataFolder() { return SpecialFolderPath(CSIDL_APPDATA); }

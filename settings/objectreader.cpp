@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/textcodec.h"
 #include "base/textutil.h"
 #include "settings/streamclass.h"
 
@@ -16,7 +17,8 @@ enum class Tok { Eof, Identifier, Integer, String, Symbol, Invalid };
 
 struct Token {
   Tok kind = Tok::Eof;
-  std::string text;        // identifier, or the decoded string
+  std::string text;        // identifier
+  std::u16string wide;     // the decoded string, as UTF-16 until its pieces are joined
   std::int64_t value = 0;  // integer
   char symbol = 0;
   int line = 1;
@@ -67,7 +69,7 @@ class Tokenizer {
       return t;
     }
     if (c == '\'' || c == '#') {
-      t.kind = ReadString(t.text) ? Tok::String : Tok::Invalid;
+      t.kind = ReadString(t.wide) ? Tok::String : Tok::Invalid;
       return t;
     }
     switch (c) {
@@ -130,50 +132,41 @@ class Tokenizer {
     return true;
   }
 
-  // Quoted runs and #-codes standing next to each other. Codes up to 255 are the characters of
-  // that value; larger ones are UTF-16 code units, converted to the code page run by run.
-  bool ReadString(std::string& out) {
+  // Quoted runs and #-codes standing next to each other. The bytes of a quoted run are text of
+  // the file's code page; a #-code is a UTF-16 code unit. The value comes out as UTF-8.
+  bool ReadString(std::u16string& wide) {
     const std::string& s_ = *text_;
-    std::u16string wide;
-    auto flush = [&] {
-      if (wide.empty()) return;
-      out += ActiveCodePage().FromUnicode(wide);
-      wide.clear();
-    };
+    std::string run;
     while (pos_ < s_.size()) {
       char c = s_[pos_];
       if (c == '\'') {
-        flush();
         ++pos_;
+        run.clear();
         for (;;) {
           if (pos_ >= s_.size() || s_[pos_] == '\r' || s_[pos_] == '\n')
             return Error("Unterminated string");
           if (s_[pos_] == '\'') {
             if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
-              out.push_back('\'');
+              run.push_back('\'');
               pos_ += 2;
               continue;
             }
             ++pos_;
             break;
           }
-          out.push_back(s_[pos_++]);
+          run.push_back(s_[pos_++]);
         }
+        // The whole run at once, so a character of a multi-byte code page stays whole.
+        wide += ActiveCodePage().ToUnicode(run);
       } else if (c == '#') {
         ++pos_;
         std::uint32_t code = 0;
         if (!ReadCharCode(code)) return false;
-        if (code <= 255) {
-          flush();
-          out.push_back(static_cast<char>(code));
-        } else {
-          wide.push_back(static_cast<char16_t>(code));
-        }
+        wide.push_back(static_cast<char16_t>(code));
       } else {
         break;
       }
     }
-    flush();
     return true;
   }
 
@@ -309,14 +302,15 @@ class Parser {
         return v;
       case Tok::String:
         v.kind = Value::String;
-        v.text = std::move(t.text);
-        // Pieces joined by "+", possibly over several lines.
+        // Pieces joined by "+", possibly over several lines; joined before turning into UTF-8,
+        // so the two codes of a character beyond U+FFFF may stand in different pieces.
         for (;;) {
           Token plus = PeekSymbol('+');
           if (plus.kind == Tok::Eof) break;
           Token more = Expect(Tok::String, "String expected after \"+\"");
-          v.text += more.text;
+          t.wide += more.wide;
         }
+        v.text = ToUtf8(t.wide);
         return v;
       case Tok::Symbol:
         if (t.symbol == '[') {

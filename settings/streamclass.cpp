@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/codepage.h"
+#include "base/textcodec.h"
 #include "base/textutil.h"
 
 namespace lyrane {
@@ -21,25 +22,20 @@ struct ValueChar {
 };
 
 std::vector<ValueChar> ValueChars(const std::string& s) {
+  // The value is UTF-8; every character beyond ASCII goes out as its UTF-16 code unit (a pair
+  // for a character beyond U+FFFF), the form the previous versions wrote for the code page's
+  // characters and read back through the code page. So a file stays readable by them for every
+  // text they could hold, and one holding only ASCII is unchanged.
+  // A value that is no valid UTF-8 came from the code page unconverted, and is taken as such.
+  std::u16string units;
+  if (!DecodeUtf8(s, units)) units = ActiveCodePage().ToUnicode(s);
   std::vector<ValueChar> out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c > 127) {
-      // Characters above 127 go out as their Unicode code units; convert the whole run so a
-      // multi-byte character of the code page stays one character.
-      std::size_t j = i;
-      while (j < s.size() && static_cast<unsigned char>(s[j]) > 127) ++j;
-      for (char16_t u : ActiveCodePage().ToUnicode(s.substr(i, j - i))) out.push_back({false, u});
-      i = j;
-      continue;
-    }
-    if (c >= 32 && c != '\'')
-      out.push_back({true, c});
+  out.reserve(units.size());
+  for (char16_t u : units) {
+    if (u >= 32 && u <= 127 && u != u'\'')
+      out.push_back({true, u});
     else
-      out.push_back({false, c});
-    ++i;
+      out.push_back({false, u});
   }
   return out;
 }

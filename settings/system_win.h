@@ -1,5 +1,5 @@
-// The Windows side of the settings' text conversions: key names from the keyboard layout and
-// the system's ANSI code page (base/codepage_win.h) for characters above 127.
+// The Windows side of the settings' text conversions: key names (in UTF-8) from the keyboard
+// layout, and the system's ANSI code page (base/codepage_win.h) as the files' code page.
 #pragma once
 #include "settings/keynames.h"
 
