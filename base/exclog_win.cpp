@@ -1,6 +1,7 @@
 #include "base/exclog_win.h"
 
 #include "base/handles_win.h"
+#include "base/widetext_win.h"
 
 #include <dbghelp.h>
 
@@ -20,17 +21,18 @@ struct ThrowStack {
 thread_local ThrowStack lastThrow;
 
 std::string ModuleBaseName(HMODULE module) {
-  char path[MAX_PATH + 1] = {};
-  GetModuleFileNameA(module, path, MAX_PATH);
-  const char* slash = strrchr(path, '\\');
-  return slash ? slash + 1 : path;
+  // Wide, so a module under a folder the code page lacks still has its name in the log (UTF-8).
+  wchar_t path[MAX_PATH + 1] = {};
+  GetModuleFileNameW(module, path, MAX_PATH);
+  const wchar_t* slash = wcsrchr(path, L'\\');
+  return Narrow(slash ? slash + 1 : path);
 }
 
 // Function names from the debug information, where the system's symbol handler can read it.
 bool SymbolFromDebugInfo(void* addr, std::string& out) {
   using SymInitializeFn = BOOL(WINAPI*)(HANDLE, PCSTR, BOOL);
   using SymFromAddrFn = BOOL(WINAPI*)(HANDLE, DWORD64, PDWORD64, PSYMBOL_INFO);
-  static HMODULE dbghelp = LoadLibraryA("dbghelp.dll");
+  static HMODULE dbghelp = LoadLibraryW(L"dbghelp.dll");
   if (!dbghelp) return false;
   static auto symInit = ProcAddress<SymInitializeFn>(dbghelp, "SymInitialize");
   static auto symFromAddr = ProcAddress<SymFromAddrFn>(dbghelp, "SymFromAddr");
@@ -116,7 +118,7 @@ std::string StackText(void* const* frames, USHORT count) {
 
 void WriteLog(const std::string& text) {
   const UniqueFile f(
-      CreateFileA(kExceptionLogPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      CreateFileW(kExceptionLogPathW, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f) return;
   DWORD written = 0;
   WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

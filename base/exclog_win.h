@@ -9,6 +9,7 @@
 namespace lyrane {
 
 inline constexpr const char* kExceptionLogPath = "c:\\lyrane.log";
+inline constexpr const wchar_t* kExceptionLogPathW = L"c:\\lyrane.log";
 
 // The stack recorded when the last exception on this thread was thrown, one frame per line:
 // module+offset, and the function where it can be told. Empty when nothing was recorded.

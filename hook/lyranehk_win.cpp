@@ -129,7 +129,7 @@ LRESULT PassKeyDown(int vk, LRESULT rest) {
 
 // Appends a line to the plug-in's log (c:\lyrane.log), with the local time.
 void Log(const char* text) {
-  const lyrane::UniqueFile f(CreateFileA(lyrane::kExceptionLogPath, FILE_APPEND_DATA,
+  const lyrane::UniqueFile f(CreateFileW(lyrane::kExceptionLogPathW, FILE_APPEND_DATA,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f) return;

@@ -12,7 +12,7 @@ namespace lyrane {
 
 namespace {
 
-constexpr const char* kCheckerClass = "Hotkey Checker";
+constexpr const wchar_t* kCheckerClass = L"Hotkey Checker";
 // Sent by the main thread at shut-down: the checker destroys its own window.
 constexpr UINT kCheckerQuit = WM_APP + 1;
 // Sent by the main thread: the checker calls the pending SetHooks. The message carries nothing,
@@ -43,7 +43,7 @@ LRESULT Checker::Answer(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 1;
     default:
-      return DefWindowProcA(wnd, msg, wParam, lParam);
+      return DefWindowProcW(wnd, msg, wParam, lParam);
   }
 }
 
@@ -52,18 +52,18 @@ DWORD WINAPI Checker::ThreadProc(LPVOID param) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   HINSTANCE instance = ThisModule();
   const bool registered = RegisterHiddenWindowClass(kCheckerClass, ObjectWndProc<Checker, &Checker::Answer>);
-  self->window_ = registered ? CreateWindowExA(0, kCheckerClass, kCheckerClass, 0, 0, 0, 0, 0, nullptr, nullptr,
+  self->window_ = registered ? CreateWindowExW(0, kCheckerClass, kCheckerClass, 0, 0, 0, 0, 0, nullptr, nullptr,
                                                instance, self)
                              : nullptr;
   SetEvent(self->windowReady_.get());  // start-up goes on; a box below must not hold it
   // Without its window no shortcut ever matches; the rest of the plug-in works on.
   if (!registered) ReportError("Cannot register the window class", "", nullptr);
   MSG m;
-  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);
-    DispatchMessageA(&m);
+    DispatchMessageW(&m);
   }
-  UnregisterClassA(kCheckerClass, instance);
+  UnregisterClassW(kCheckerClass, instance);
   return 0;
 }
 

@@ -11,13 +11,13 @@ namespace lyrane {
 
 namespace {
 
-void ShowLyraneWinBox(const char* text) { MessageBoxA(nullptr, text, kCommandWndClass, MB_OK | MB_ICONERROR); }
+void ShowLyraneWinBox(const wchar_t* text) { MessageBoxW(nullptr, text, kCommandWndClassW, MB_OK | MB_ICONERROR); }
 
 }  // namespace
 
 LRESULT CommandWindow::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const Settings* settings = settings_;
-  if (!settings || !run_ || !settings->Enabled) return DefWindowProcA(wnd, msg, wParam, lParam);
+  if (!settings || !run_ || !settings->Enabled) return DefWindowProcW(wnd, msg, wParam, lParam);
   if (msg == kRunBinding) {
     const auto index = static_cast<LONG_PTR>(wParam);
     if (index < 0 || index >= settings->Hotkeys.Count()) return -1;
@@ -25,7 +25,7 @@ LRESULT CommandWindow::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     run_(static_cast<int>(binding.Command()), binding.GetProps());
     return 0;
   }
-  static const UINT shellHook = RegisterWindowMessageA("SHELLHOOK");
+  static const UINT shellHook = RegisterWindowMessageW(L"SHELLHOOK");
   if (msg == shellHook && settings->mkbSupport && wParam == HSHELL_APPCOMMAND) {
     // The command sits in the low byte of the high word; device and key bits are not looked at.
     const int command = AppCommandToCommand(HIWORD(lParam) & 0xFF);
@@ -34,32 +34,32 @@ LRESULT CommandWindow::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 1;
     }
   }
-  return DefWindowProcA(wnd, msg, wParam, lParam);
+  return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
-bool RegisterHiddenWindowClass(const char* name, WNDPROC proc) {
-  WNDCLASSA wc = {};
+bool RegisterHiddenWindowClass(const wchar_t* name, WNDPROC proc) {
+  WNDCLASSW wc = {};
   wc.style = CS_CLASSDC;
   wc.lpfnWndProc = proc;
   wc.hInstance = ThisModule();
-  wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(5));
   wc.lpszClassName = name;
-  return RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  return RegisterClassW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 CommandWindow::CommandWindow(HWND owner) {
   HINSTANCE instance = ThisModule();
-  if (!RegisterHiddenWindowClass(kCommandWndClass, ObjectWndProc<CommandWindow, &CommandWindow::Handle>)) {
-    ShowLyraneWinBox("Cannot register the window class");
-    ShowLyraneWinBox("Cannot create the Lyrane window");
+  if (!RegisterHiddenWindowClass(kCommandWndClassW, ObjectWndProc<CommandWindow, &CommandWindow::Handle>)) {
+    ShowLyraneWinBox(L"Cannot register the window class");
+    ShowLyraneWinBox(L"Cannot create the Lyrane window");
     throw StartRefused{};
   }
-  wnd_ = CreateWindowExA(0, kCommandWndClass, kCommandWndClass, 0, 0, 0, 0, 0, owner, nullptr, instance, this);
+  wnd_ = CreateWindowExW(0, kCommandWndClassW, kCommandWndClassW, 0, 0, 0, 0, 0, owner, nullptr, instance, this);
   if (!wnd_) {
-    ShowLyraneWinBox("Cannot create the Lyrane window");
-    UnregisterClassA(kCommandWndClass, instance);
+    ShowLyraneWinBox(L"Cannot create the Lyrane window");
+    UnregisterClassW(kCommandWndClassW, instance);
     throw StartRefused{};
   }
 }
@@ -67,7 +67,7 @@ CommandWindow::CommandWindow(HWND owner) {
 CommandWindow::~CommandWindow() {
   if (wnd_) DestroyWindow(wnd_);
   wnd_ = nullptr;
-  UnregisterClassA(kCommandWndClass, ThisModule());
+  UnregisterClassW(kCommandWndClassW, ThisModule());
 }
 
 void CommandWindow::Attach(const Settings& settings, Runner run) {
@@ -76,7 +76,7 @@ void CommandWindow::Attach(const Settings& settings, Runner run) {
 }
 
 void CommandWindow::RegisterShellHook() {
-  UniqueModule user32(LoadLibraryA("USER32.DLL"));
+  UniqueModule user32(LoadLibraryW(L"USER32.DLL"));
   if (!user32) return;
   using Fn = BOOL(WINAPI*)(HWND);
   if (auto fn = ProcAddress<Fn>(user32.get(), "RegisterShellHookWindow")) fn(wnd_);

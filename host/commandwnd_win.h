@@ -13,6 +13,7 @@ namespace lyrane {
 class Settings;
 
 inline constexpr const char* kCommandWndClass = "LyraneWin";
+inline constexpr const wchar_t* kCommandWndClassW = L"LyraneWin";
 
 class CommandWindow {
  public:
@@ -47,9 +48,9 @@ class CommandWindow {
   Runner run_;
 };
 
-// Registers the class of a never-shown window of the plug-in; an existing registration counts
-// as success.
-bool RegisterHiddenWindowClass(const char* name, WNDPROC proc);
+// Registers the (Unicode) class of a never-shown window of the plug-in; an existing registration
+// counts as success.
+bool RegisterHiddenWindowClass(const wchar_t* name, WNDPROC proc);
 
 // The procedure of a never-shown window whose object came as CreateWindowEx's parameter: every
 // message from WM_NCCREATE on goes to the object's `Handle`, with exceptions logged.
@@ -57,11 +58,11 @@ template <class T, LRESULT (T::*Handle)(HWND, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK ObjectWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
     if (msg == WM_NCCREATE) {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
     }
-    auto* self = reinterpret_cast<T*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    return self ? (self->*Handle)(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
+    auto* self = reinterpret_cast<T*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    return self ? (self->*Handle)(wnd, msg, wParam, lParam) : DefWindowProcW(wnd, msg, wParam, lParam);
   });
 }
 

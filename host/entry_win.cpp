@@ -13,7 +13,7 @@ extern "C" winamp::GeneralPurposePlugin* __cdecl winampGetGeneralPurposePlugin()
   try {
     lyrane::info();  // install information and product title, before anything else runs
     // Only one copy per desktop: another one's command window means this one stays out.
-    if (FindWindowA(lyrane::kCommandWndClass, lyrane::kCommandWndClass)) return nullptr;
+    if (FindWindowW(lyrane::kCommandWndClassW, lyrane::kCommandWndClassW)) return nullptr;
     Plugin.version = winamp::kGppVersion;
     Plugin.description = _strdup("");
     Plugin.init = lyrane::Init;

@@ -7,6 +7,7 @@
 
 #include "base/exclog_win.h"
 #include "base/handles_win.h"
+#include "base/widetext_win.h"
 
 namespace lyrane {
 
@@ -48,7 +49,8 @@ SharedBlock* TheSharedBlock() { return block.get(); }
 HookLibrary::HookLibrary(const std::string& path, HWND commandWnd, Checker& checker) : checker_(checker) {
   // The library itself stays loaded, as Winamp's plug-ins expect of it; nothing of it runs once
   // the checker thread has ended. So its handle is not kept.
-  HMODULE library = LoadLibraryA(path.c_str());
+  // The path is UTF-8: Winamp's folder may have a name the code page lacks.
+  HMODULE library = LoadLibraryW(WidePath(path).c_str());
   if (!library) return;  // no global shortcuts; everything else works
   AddFaultLogModule(library);
   if (MapSharedBlock()) {

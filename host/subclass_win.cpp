@@ -14,16 +14,32 @@ namespace lyrane {
 namespace {
 
 // Each subclassed window carries its Subclass: the procedures are plain callbacks.
-constexpr const char* kSubclassProp = "Lyrane.Subclass";
+constexpr const wchar_t* kSubclassProp = L"Lyrane.Subclass";
 
-Subclass* Of(HWND wnd) { return static_cast<Subclass*>(GetPropA(wnd, kSubclassProp)); }
+Subclass* Of(HWND wnd) { return static_cast<Subclass*>(GetPropW(wnd, kSubclassProp)); }
+
+WNDPROC ReplaceProc(HWND wnd, bool unicode, WNDPROC proc) {
+  const auto value = reinterpret_cast<LONG_PTR>(proc);
+  return reinterpret_cast<WNDPROC>(unicode ? SetWindowLongPtrW(wnd, GWLP_WNDPROC, value)
+                                           : SetWindowLongPtrA(wnd, GWLP_WNDPROC, value));
+}
+
+LRESULT CallProc(WNDPROC proc, bool unicode, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return unicode ? CallWindowProcW(proc, wnd, msg, wParam, lParam)
+                 : CallWindowProcA(proc, wnd, msg, wParam, lParam);
+}
+
+LRESULT DefaultProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return IsWindowUnicode(wnd) ? DefWindowProcW(wnd, msg, wParam, lParam)
+                              : DefWindowProcA(wnd, msg, wParam, lParam);
+}
 
 // Identifier of a menu's item at a position; false when there is none.
 bool ItemId(HMENU menu, int position, UINT& id) {
-  MENUITEMINFOA mi = {};
+  MENUITEMINFOW mi = {};
   mi.cbSize = sizeof mi;
   mi.fMask = MIIM_ID;
-  if (!GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &mi)) return false;
+  if (!GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &mi)) return false;
   id = mi.wID;
   return true;
 }
@@ -58,26 +74,26 @@ void Call(const std::function<void()>& f) {
 
 Subclass::Subclass(HWND winamp, HWND playlist, const Settings& settings, DataModule& menu, SubclassLinks links)
     : winamp_(winamp), playlist_(playlist), settings_(settings), menu_(menu), links_(std::move(links)) {
-  SetPropA(winamp_, kSubclassProp, this);
-  oldWinamp_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(winamp_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WinampWndProc)));
+  winampUnicode_ = IsWindowUnicode(winamp_) != FALSE;
+  SetPropW(winamp_, kSubclassProp, this);
+  oldWinamp_ = ReplaceProc(winamp_, winampUnicode_, &WinampWndProc);
   if (playlist_) {
-    SetPropA(playlist_, kSubclassProp, this);
-    oldPlaylist_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(playlist_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaylistWndProc)));
+    playlistUnicode_ = IsWindowUnicode(playlist_) != FALSE;
+    SetPropW(playlist_, kSubclassProp, this);
+    oldPlaylist_ = ReplaceProc(playlist_, playlistUnicode_, &PlaylistWndProc);
   }
 }
 
 Subclass::~Subclass() {
-  if (oldWinamp_) SetWindowLongPtrA(winamp_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldWinamp_));
-  if (oldPlaylist_ && playlist_) SetWindowLongPtrA(playlist_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldPlaylist_));
-  RemovePropA(winamp_, kSubclassProp);
-  if (playlist_) RemovePropA(playlist_, kSubclassProp);
+  if (oldWinamp_) ReplaceProc(winamp_, winampUnicode_, oldWinamp_);
+  if (oldPlaylist_ && playlist_) ReplaceProc(playlist_, playlistUnicode_, oldPlaylist_);
+  RemovePropW(winamp_, kSubclassProp);
+  if (playlist_) RemovePropW(playlist_, kSubclassProp);
   // The plug-in menu leaves Winamp's menu with the library; a new start inserts it again.
 }
 
 LRESULT Subclass::PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) const {
-  return CallWindowProcA(oldWinamp_, w, m, wp, lp);
+  return CallProc(oldWinamp_, winampUnicode_, w, m, wp, lp);
 }
 
 // Puts the plug-in menu into Winamp's main menu, directly before the item that precedes Exit.
@@ -173,20 +189,20 @@ LRESULT Subclass::Playlist(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
-  return CallWindowProcA(oldPlaylist_, wnd, msg, wParam, lParam);
+  return CallProc(oldPlaylist_, playlistUnicode_, wnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
     Subclass* s = Of(wnd);
-    return s ? s->Main(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
+    return s ? s->Main(wnd, msg, wParam, lParam) : DefaultProc(wnd, msg, wParam, lParam);
   });
 }
 
 LRESULT CALLBACK PlaylistWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return WithExceptionLog([&]() -> LRESULT {
     Subclass* s = Of(wnd);
-    return s ? s->Playlist(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
+    return s ? s->Playlist(wnd, msg, wParam, lParam) : DefaultProc(wnd, msg, wParam, lParam);
   });
 }
 

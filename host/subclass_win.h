@@ -55,6 +55,10 @@ class Subclass {
   SubclassLinks links_;
   WNDPROC oldWinamp_ = nullptr;
   WNDPROC oldPlaylist_ = nullptr;
+  // Whether each window is a Unicode one (Winamp 5's are, Winamp 2's are not): its procedure is
+  // replaced and called through the matching A or W pair, so it gets its messages as it expects.
+  bool winampUnicode_ = false;
+  bool playlistUnicode_ = false;
   bool menuInserted_ = false;
 };
 

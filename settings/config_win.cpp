@@ -6,6 +6,7 @@
 #include "base/files_win.h"
 #include "base/handles_win.h"
 #include "base/info_win.h"
+#include "base/widetext_win.h"
 #include "settings/system_win.h"
 
 namespace lyrane {
@@ -15,8 +16,10 @@ namespace {
 // A settings file is a few kilobytes; anything beyond this is not one of ours.
 constexpr std::uint64_t kMaxFileSize = 64u * 1024u * 1024u;
 
+// Paths are UTF-8 and go to the wide calls: the settings live under the user's profile, whose name
+// the code page may lack.
 bool FileExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
+  DWORD a = GetFileAttributesW(WidePath(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -91,21 +94,24 @@ bool ForceDirectories(const std::string& folder) {
   std::string path = folder;
   while (!path.empty() && path.back() == '\\') path.pop_back();
   if (path.empty()) return false;
-  DWORD a = GetFileAttributesA(path.c_str());
+  const std::wstring wide = WidePath(path);
+  DWORD a = GetFileAttributesW(wide.c_str());
   if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
   std::size_t cut = path.find_last_of('\\');
   if (cut != std::string::npos && cut > 0 && !ForceDirectories(path.substr(0, cut))) return false;
-  return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+  return CreateDirectoryW(wide.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 void WriteFileReplacing(const std::string& path, const std::string& text) {
   const std::string cannotCreate = "Cannot create file \"" + path + "\"";
-  char temp[MAX_PATH + 1] = {};
-  if (!GetTempFileNameA(FolderOf(path).c_str(), "lyr", 0, temp)) ThrowLastError(cannotCreate);
+  const std::wstring target = WidePath(path);
+  wchar_t tempName[MAX_PATH + 1] = {};
+  if (!GetTempFileNameW(Widen(FolderOf(path)).c_str(), L"lyr", 0, tempName)) ThrowLastError(cannotCreate);
+  const std::wstring temp = tempName;
   // The temporary file goes unless it has become the settings file.
-  ScopeExit removeTemp([&temp] { DeleteFileA(temp); });
+  ScopeExit removeTemp([&temp] { DeleteFileW(temp.c_str()); });
   {
-    UniqueFile f(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    UniqueFile f(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                              nullptr));
     if (!f) ThrowLastError(cannotCreate);
     DWORD written = 0;
@@ -116,7 +122,7 @@ void WriteFileReplacing(const std::string& path, const std::string& text) {
         FlushFileBuffers(f.get());
     if (!ok) ThrowLastError("Cannot write file \"" + path + "\"");
   }
-  if (!MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     ThrowLastError(cannotCreate);
   removeTemp.Dismiss();
 }

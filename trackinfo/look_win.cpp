@@ -6,6 +6,7 @@
 #include "base/errors_win.h"
 #include "base/files_win.h"
 #include "base/textutil.h"
+#include "base/widetext_win.h"
 #include "trackinfo/skinbitmap.h"
 
 namespace lyrane {
@@ -49,7 +50,7 @@ UniqueBitmap MakePiece(const std::uint32_t* src, int srcWidth, int x, int y) {
 // The pixels of any bitmap, top row first, as 0x00RRGGBB.
 std::vector<std::uint32_t> PixelsOf(HBITMAP bmp, int& width, int& height) {
   BITMAP info = {};
-  if (!GetObjectA(bmp, sizeof info, &info)) throw std::runtime_error("Invalid bitmap");
+  if (!GetObjectW(bmp, sizeof info, &info)) throw std::runtime_error("Invalid bitmap");
   width = info.bmWidth;
   height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
   std::vector<std::uint32_t> px(static_cast<std::size_t>(width) * height);
@@ -63,7 +64,7 @@ std::vector<std::uint32_t> PixelsOf(HBITMAP bmp, int& width, int& height) {
 // A piece from the bitmap resource `name` of `module`.
 UniqueBitmap ResourcePiece(HMODULE module, const char* name) {
   const UniqueBitmap res(
-      static_cast<HBITMAP>(LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+      static_cast<HBITMAP>(LoadImageW(module, Widen(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   if (!res) throw std::runtime_error(std::string("Resource ") + name + " not found");
   int w = 0, h = 0;
   const std::vector<std::uint32_t> px = PixelsOf(res.get(), w, h);
@@ -73,7 +74,7 @@ UniqueBitmap ResourcePiece(HMODULE module, const char* name) {
 }
 
 bool FileExists(const std::string& path) {
-  const DWORD attr = GetFileAttributesA(path.c_str());
+  const DWORD attr = GetFileAttributesW(WidePath(path).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -121,7 +122,7 @@ void TrackInfoLook::SetFont(const std::string& name) {
   const LONG height = -MulDiv(7, GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 72);
   // The same font is kept, so a text layer that holds it selected is not left with a dead one.
   if (font_ && name == fontName_ && height == fontHeight_) return;
-  LOGFONTA lf = {};
+  LOGFONTW lf = {};
   lf.lfHeight = height;
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
@@ -129,8 +130,10 @@ void TrackInfoLook::SetFont(const std::string& name) {
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-  UniqueFont font(CreateFontIndirectA(&lf));
+  // The face name is UTF-8 from the settings; a name the code page lacks still finds its font.
+  const std::wstring face = Widen(name);
+  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  UniqueFont font(CreateFontIndirectW(&lf));
   if (!font) throw std::runtime_error("Out of system resources: cannot create the font " + name);
   font_ = std::move(font);
   fontName_ = name;
@@ -139,7 +142,8 @@ void TrackInfoLook::SetFont(const std::string& name) {
 
 bool TrackInfoLook::SkinFileTime(const std::string& path, FILETIME& time) {
   const UniqueFile f(
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+      CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                  nullptr));
   if (!f) return false;
   ++fileOpens_;
   return GetFileTime(f.get(), nullptr, nullptr, &time) != 0;
@@ -201,10 +205,10 @@ void TrackInfoLook::LoadSkinFiles(const std::string& skinDir, const TrackInfoOpt
 
   const std::string ini = skinDir + "\\pledit.txt";
   if (FileExists(ini)) ++fileOpens_;
-  char value[64] = {};
-  GetPrivateProfileStringA("TEXT", "NormalBg", "#000000", value, sizeof value, ini.c_str());
+  wchar_t value[64] = {};
+  GetPrivateProfileStringW(L"TEXT", L"NormalBg", L"#000000", value, 64, WidePath(ini).c_str());
   COLORREF key;
-  if (!ColorFromText(value, key)) throw std::runtime_error("invalid NormalBg");
+  if (!ColorFromText(Narrow(value), key)) throw std::runtime_error("invalid NormalBg");
   keyColor_ = key;
 }
 

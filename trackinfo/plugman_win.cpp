@@ -1,6 +1,7 @@
 #include "trackinfo/plugman_win.h"
 
 #include "base/sehguard_win.h"
+#include "base/widetext_win.h"
 
 namespace lyrane {
 
@@ -47,18 +48,23 @@ bool PluginManager::AddPlugin(IPlugin* plugin) {
   return true;
 }
 
-void PluginManager::LoadPlugins(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  const UniqueFind search(FindFirstFileA((folder + "\\*.dll").c_str(), &found));
+void PluginManager::LoadPlugins(const std::string& folderPath) {
+  // One separator between folder and name: a long path's "\\?\" form takes doubled ones as they
+  // stand.
+  std::string folder = folderPath;
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  // Wide, so the plug-ins are found and loaded under a folder whose name the code page lacks.
+  WIN32_FIND_DATAW found;
+  const UniqueFind search(FindFirstFileW(WidePath(folder + "\\*.dll").c_str(), &found));
   if (!search) return;
   IPlugin* plugin = nullptr;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::string path = folder + "\\" + found.cFileName;
+    const std::wstring path = WidePath(folder + "\\" + Narrow(found.cFileName));
     // No system box for a library that cannot be loaded.
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
     UniqueForeignModule module;
-    CallForeign([&] { module.reset(LoadLibraryA(path.c_str())); });
+    CallForeign([&] { module.reset(LoadLibraryW(path.c_str())); });
     SetErrorMode(mode);
     if (!module) continue;
     auto load = ProcAddress<LoadPluginProc>(module.get(), kLoadPluginExport);
@@ -78,7 +84,7 @@ void PluginManager::LoadPlugins(const std::string& folder) {
       ReleaseGuarded(plugin);
     }
     if (accepted) handles_.push_back(std::move(module));
-  } while (FindNextFileA(search.get(), &found));
+  } while (FindNextFileW(search.get(), &found));
 }
 
 std::vector<TagReader*> PluginManager::TagReaders() const {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "base/codepage_win.h"
 #include "base/errors_win.h"
 #include "base/sehguard_win.h"
+#include "base/widetext_win.h"
 #include "player/winampapi_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/help_win.h"
@@ -43,21 +43,18 @@ std::vector<ControlDecl> Controls() {
 std::vector<ActionDecl> Actions() { return {{"aSendEMail", "Send e-mail to plug-in vendor"}}; }
 
 INT_PTR ShellMailOpener(const std::string& link) {
-  return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOW));
+  return reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", Widen(link).c_str(), nullptr, nullptr, SW_SHOW));
 }
 
 MailOpener mailOpener = ShellMailOpener;
-
-std::string Ansi(const std::wstring& text) {
-  return AnsiCodePage().FromUnicode(std::u16string(text.begin(), text.end()));
-}
 
 // A plug-in that faults here shows an empty text.
 template <class I>
 std::string TextOf(I* object, PluginTextGetter<I> getter) {
   std::wstring text;
   CallForeign([&] { text = CallTextGetter(object, getter); });
-  return Ansi(text);
+  return Narrow(text);
 }
 
 // Fits every column to the wider of its texts and its header; the last one also takes the width

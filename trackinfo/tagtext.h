@@ -29,8 +29,9 @@ class TagReader {
 };
 
 // "File name: <name>" and the lines of every reader that handles the file, joined with CR LF.
-// `fileName` is the full path in the ANSI code page `cp`; values are converted to it. A reader
-// that fails keeps the lines it gave and the next reader goes on.
+// `fileName` is the full path in the text form of `cp` (UTF-8 with SystemUtf8Text, the plug-in's
+// own form); the readers' values are converted to it. A reader that fails keeps the lines it
+// gave and the next reader goes on.
 std::string BuildTagText(const std::string& fileName, const std::vector<TagReader*>& readers,
                          const CodePageConverter& cp);
 

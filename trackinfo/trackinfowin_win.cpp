@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "base/codepage_win.h"
 #include "base/errors_win.h"
+#include "base/widetext_win.h"
 #include "player/winampapi_win.h"
 #include "trackinfo/plugman_win.h"
 #include "trackinfo/tagtext.h"
@@ -38,7 +38,7 @@ FormDecl BarDecl(const TrackInfoOptions& o) {
 void DrawPiece(HDC dc, HBITMAP bmp, int x, int y) {
   if (!bmp) return;
   BITMAP info;
-  if (!GetObjectA(bmp, sizeof info, &info)) return;
+  if (!GetObjectW(bmp, sizeof info, &info)) return;
   const UniqueMemoryDc src(CreateCompatibleDC(dc));
   const SelectGuard selected(src.get(), bmp);
   BitBlt(dc, x, y, info.bmWidth, info.bmHeight, src.get(), 0, 0, SRCCOPY);
@@ -46,7 +46,7 @@ void DrawPiece(HDC dc, HBITMAP bmp, int x, int y) {
 
 int BitmapWidth(HBITMAP bmp) {
   BITMAP info;
-  return bmp && GetObjectA(bmp, sizeof info, &info) ? info.bmWidth : 0;
+  return bmp && GetObjectW(bmp, sizeof info, &info) ? info.bmWidth : 0;
 }
 
 }  // namespace
@@ -228,12 +228,14 @@ void TrackInfoWnd::Paint(HDC dc) {
       SetTextColor(text, look_.FontColor());
       SetBkColor(text, look_.KeyColor());
       SetBkMode(text, OPAQUE);
-      std::string time = FormatTime(position_, length_);
+      // Wide, so a title the code page lacks (Cyrillic under 1252) is drawn as it is.
+      const std::wstring time = Widen(FormatTime(position_, length_));
+      const std::wstring title = Widen(title_);
       SIZE extent = {};
-      GetTextExtentPoint32A(text, time.c_str(), static_cast<int>(time.size()), &extent);
-      TextOutA(text, r.right - extent.cx - 5, kTextTop, time.c_str(), static_cast<int>(time.size()));
+      GetTextExtentPoint32W(text, time.c_str(), static_cast<int>(time.size()), &extent);
+      TextOutW(text, r.right - extent.cx - 5, kTextTop, time.c_str(), static_cast<int>(time.size()));
       r.right -= extent.cx + 10;
-      ExtTextOutA(text, 5, kTextTop, ETO_CLIPPED, &r, title_.c_str(), static_cast<UINT>(title_.size()), nullptr);
+      ExtTextOutW(text, 5, kTextTop, ETO_CLIPPED, &r, title.c_str(), static_cast<UINT>(title.size()), nullptr);
     }
 
     TransparentBlt(back, 0, 0, bmpSize_.cx, bmpSize_.cy, text, 0, 0, bmpSize_.cx, bmpSize_.cy,
@@ -269,7 +271,7 @@ void TrackInfoWnd::MouseMove(unsigned shiftState) {
   if (pos != tipPos_ || file != tipFile_) {
     std::vector<TagReader*> readers;
     if (links_.tagReaders) readers = links_.tagReaders();
-    tipText_ = BuildTagText(file, readers, AnsiCodePage());
+    tipText_ = BuildTagText(file, readers, SystemUtf8Text());
     tipPos_ = pos;
     tipFile_ = file;
   }
@@ -378,7 +380,8 @@ bool TrackInfoWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       // Winamp's own keys keep working while the bar has the focus.
-      result = DefWindowProcA(hwnd(), msg, wParam, lParam);
+      result = IsWindowUnicode(hwnd()) ? DefWindowProcW(hwnd(), msg, wParam, lParam)
+                                       : DefWindowProcA(hwnd(), msg, wParam, lParam);
       SendMessageA(WinampWnd, msg, wParam, lParam);
       return true;
   }
@@ -396,7 +399,7 @@ void TrackInfoWnd::DragTo() {
   MONITORINFO mi = {};
   mi.cbSize = sizeof mi;
   RECT probe = {to.left, to.top, to.right, to.bottom};
-  if (GetMonitorInfoA(MonitorFromRect(&probe, MONITOR_DEFAULTTONEAREST), &mi))
+  if (GetMonitorInfoW(MonitorFromRect(&probe, MONITOR_DEFAULTTONEAREST), &mi))
     to = SnapToEdges(to, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom}, kSnapDistance);
   SetWindowPos(hwnd(), nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
