@@ -1,9 +1,12 @@
-// Small file helpers for the settings tests: real files in real folders of the Wine prefix.
+// Small file helpers for the settings tests: real files in real folders of the Wine prefix. Paths
+// are UTF-8, as inside the plug-in, and go to the wide file calls.
 #pragma once
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include "base/widetext_win.h"
 
 namespace settingstest {
 
@@ -12,8 +15,10 @@ inline constexpr const char* kBinding =
     "object THotkeyInfo\r\n  ShortcutString = '[17, 74, 91, 162]'\r\n  MouseWheel = mhNone\r\n"
     "  Command = wacJumpToFile\r\nend\r\n";
 
+inline std::wstring W(const std::string& path) { return lyrane::Widen(path); }
+
 inline std::string ReadAll(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return "<missing>";
   std::string out;
@@ -25,7 +30,7 @@ inline std::string ReadAll(const std::string& path) {
 }
 
 inline void WriteAll(const std::string& path, const std::string& text) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD put = 0;
   if (h != INVALID_HANDLE_VALUE) {
     WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
@@ -34,52 +39,52 @@ inline void WriteAll(const std::string& path, const std::string& text) {
 }
 
 inline bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Every file (not folder) name in a folder.
+// Every file (not folder) name in a folder, in UTF-8.
 inline std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA fd;
-  HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &fd);
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW(W(folder + "\\*").c_str(), &fd);
   if (f == INVALID_HANDLE_VALUE) return names;
   do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-  } while (FindNextFileA(f, &fd));
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(lyrane::Narrow(fd.cFileName));
+  } while (FindNextFileW(f, &fd));
   FindClose(f);
   return names;
 }
 
 // Removes a folder with everything in it (read-only files included).
 inline void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA fd;
-  HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &fd);
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW(W(folder + "\\*").c_str(), &fd);
   if (f != INVALID_HANDLE_VALUE) {
     do {
-      std::string name = fd.cFileName;
+      std::string name = lyrane::Narrow(fd.cFileName);
       if (name == "." || name == "..") continue;
       std::string path = folder + "\\" + name;
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(path);
       } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
+        SetFileAttributesW(W(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(W(path).c_str());
       }
-    } while (FindNextFileA(f, &fd));
+    } while (FindNextFileW(f, &fd));
     FindClose(f);
   }
-  SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(folder.c_str());
-  DeleteFileA(folder.c_str());  // in case a test put a file in its place
+  SetFileAttributesW(W(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(W(folder).c_str());
+  DeleteFileW(W(folder).c_str());  // in case a test put a file in its place
 }
 
 // A fresh folder under the system's temporary folder.
 inline std::string FreshTempFolder(const std::string& name) {
-  char tmp[MAX_PATH];
-  GetTempPathA(MAX_PATH, tmp);
-  std::string folder = std::string(tmp) + name;
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::string folder = lyrane::Narrow(tmp) + name;
   RemoveTree(folder);
-  CreateDirectoryA(folder.c_str(), nullptr);
+  CreateDirectoryW(W(folder).c_str(), nullptr);
   return folder;
 }
 

@@ -269,11 +269,50 @@ TEST(SystemTexts, AnsiCodePageRoundTrip) {
   EXPECT_EQ(cp.FromUnicode(u"caf\u00E9\u20AC"), "caf\xE9\x80");
   InstallSystemTextConversions();
   Settings s;
-  s.Language = "Fran\xE7" "ais \x80";
+  s.Language = u8"Fran\u00E7ais \u20AC";
   std::string text = s.SaveToText();
   EXPECT_NE(text.find("'Fran'#231'ais '#8364"), std::string::npos) << text;
   std::unique_ptr<StreamingClass> back = LoadFromText(text, "TSettings");
   EXPECT_EQ(static_cast<Settings&>(*back).Language, s.Language);
+  // Bytes of the file are the code page's: they come in as UTF-8.
+  back = LoadFromText("object TSettings Language = 'Fran\xE7" "ais \x80' end", "TSettings");
+  EXPECT_EQ(static_cast<Settings&>(*back).Language, s.Language);
+}
+
+// A Hot Folder in Cyrillic, under a user folder named in Cyrillic, while the code page is 1252:
+// the folders and files get their real names, the file holds the characters as codes (so it is
+// ASCII, and the previous version reads it), and the binding reads back as it was.
+TEST_F(SettingsFiles, CyrillicHotFolderRoundTripsUnderACyrillicUserFolder) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  const std::string profile = root_ + u8"\\\u041F\u043E\u043B\u044C\u0437\u043E\u0432\u0430\u0442\u0435\u043B\u044C";
+  places_.userFolder = profile + "\\RDW\\Lyrane";
+  const std::string hotFolder = u8"C:\\\u041C\u0443\u0437\u044B\u043A\u0430\\\u0420\u043E\u043A";
+  current_->Hotkeys.SetInfo(
+      "object THotkeyInfo ShortcutString = '[17, 70, 91, 162]' Command = wacHotFolder end\r\n");
+  ASSERT_EQ(current_->Hotkeys.Count(), 1);
+  current_->Hotkeys[0].SetProps(hotFolder);
+  current_->Language = u8"\u0420\u0443\u0441\u0441\u043A\u0438\u0439";
+  testhost::BoxWatcher boxes;
+  SaveSettings(*current_, nullptr, places_);
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+
+  // The folder under its real name, through the wide calls.
+  const DWORD attributes = GetFileAttributesW(Widen(places_.userFolder).c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "no folder of that name";
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const std::string bindings = ReadAll(User("hotkeys.1.22"));
+  EXPECT_NE(bindings.find("Props = 'C:\\'#1052#1091#1079#1099#1082#1072'\\'#1056#1086#1082"), std::string::npos)
+      << bindings;
+  const std::string settings = ReadAll(User("config.1.22"));
+  EXPECT_NE(settings.find("Language = #1056#1091#1089#1089#1082#1080#1081\r\n"), std::string::npos) << settings;
+  for (const std::string* text : {&bindings, &settings})
+    for (char c : *text) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte beyond ASCII";
+
+  auto again = CreateSettings();
+  ASSERT_TRUE(LoadSettings(again, places_));
+  ASSERT_EQ(again->Hotkeys.Count(), 1);
+  EXPECT_EQ(again->Hotkeys[0].GetProps(), hotFolder);
+  EXPECT_EQ(again->Language, current_->Language);
 }
 
 }  // namespace
