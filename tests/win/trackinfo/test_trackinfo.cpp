@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/widetext_win.h"
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
@@ -62,18 +63,18 @@ RECT BoundsOf(HWND wnd) {
   return r;
 }
 
-// The texts a module draws with TextOutA and ExtTextOutA, taken from its import table on their way
-// to gdi32: the bar's time and title as it puts them on its text layer. The module's own calls
-// go on to gdi32 unchanged.
+// The texts a module draws with TextOutW and ExtTextOutW, taken from its import table on their way
+// to gdi32 (and kept in UTF-8): the bar's time and title as it puts them on its text layer. The
+// module's own calls go on to gdi32 unchanged.
 class DrawnTexts {
  public:
   explicit DrawnTexts(HMODULE module) : module_(module) {
-    patched_ = Patch("TextOutA", reinterpret_cast<void*>(&TextOutSeen), reinterpret_cast<void**>(&textOut)) &&
-               Patch("ExtTextOutA", reinterpret_cast<void*>(&ExtTextOutSeen), reinterpret_cast<void**>(&extTextOut));
+    patched_ = Patch("TextOutW", reinterpret_cast<void*>(&TextOutSeen), reinterpret_cast<void**>(&textOut)) &&
+               Patch("ExtTextOutW", reinterpret_cast<void*>(&ExtTextOutSeen), reinterpret_cast<void**>(&extTextOut));
   }
   ~DrawnTexts() {
-    if (textOut) Patch("TextOutA", reinterpret_cast<void*>(textOut), nullptr);
-    if (extTextOut) Patch("ExtTextOutA", reinterpret_cast<void*>(extTextOut), nullptr);
+    if (textOut) Patch("TextOutW", reinterpret_cast<void*>(textOut), nullptr);
+    if (extTextOut) Patch("ExtTextOutW", reinterpret_cast<void*>(extTextOut), nullptr);
     textOut = nullptr;
     extTextOut = nullptr;
   }
@@ -97,15 +98,15 @@ class DrawnTexts {
   }
 
  private:
-  static void Note(const char* text, size_t n) {
+  static void Note(const wchar_t* text, size_t n) {
     std::lock_guard<std::mutex> hold(lock);
-    if (seen.size() < 1000) seen.emplace_back(text, n);
+    if (seen.size() < 1000) seen.push_back(Narrow(std::wstring_view(text, n)));
   }
-  static BOOL WINAPI TextOutSeen(HDC dc, int x, int y, LPCSTR text, int n) {
+  static BOOL WINAPI TextOutSeen(HDC dc, int x, int y, LPCWSTR text, int n) {
     if (text && n > 0) Note(text, static_cast<size_t>(n));
     return textOut(dc, x, y, text, n);
   }
-  static BOOL WINAPI ExtTextOutSeen(HDC dc, int x, int y, UINT options, const RECT* r, LPCSTR text, UINT n,
+  static BOOL WINAPI ExtTextOutSeen(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR text, UINT n,
                                     const INT* dx) {
     if (text && n > 0 && !(options & ETO_GLYPH_INDEX)) Note(text, n);
     return extTextOut(dc, x, y, options, r, text, n, dx);
@@ -137,8 +138,8 @@ class DrawnTexts {
     return false;
   }
 
-  using TextOutFn = BOOL(WINAPI*)(HDC, int, int, LPCSTR, int);
-  using ExtTextOutFn = BOOL(WINAPI*)(HDC, int, int, UINT, const RECT*, LPCSTR, UINT, const INT*);
+  using TextOutFn = BOOL(WINAPI*)(HDC, int, int, LPCWSTR, int);
+  using ExtTextOutFn = BOOL(WINAPI*)(HDC, int, int, UINT, const RECT*, LPCWSTR, UINT, const INT*);
   static inline TextOutFn textOut = nullptr;
   static inline ExtTextOutFn extTextOut = nullptr;
   static inline std::mutex lock;
@@ -146,6 +147,21 @@ class DrawnTexts {
   HMODULE module_;
   bool patched_ = false;
 };
+
+// `text` without its CR LF lines that start with one of `prefixes`.
+std::string WithoutLines(const std::string& text, std::initializer_list<const char*> prefixes) {
+  std::string out;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    bool drop = false;
+    for (const char* p : prefixes) drop = drop || line.rfind(p, 0) == 0;
+    if (!drop) out += (out.empty() ? "" : "\r\n") + line;
+    start = end + 2;
+  }
+  return out;
+}
 
 std::string MediaFile(const char* name) { return std::string("Z:") + LYRANE_TAG_MEDIA_DIR + "/" + name; }
 
@@ -253,7 +269,7 @@ TEST_F(TrackInfoBar, ShowsTheTitleAndTimeOfTheCurrentEntry) {
   HWND bar = StartPlaying([](Settings& s) { s.tiOptions.Delay = 0; });
   ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   DrawnTexts drawn(GetModuleHandleA("gen_lyrane.dll"));
-  ASSERT_TRUE(drawn.patched()) << "the plug-in's imports of TextOutA and ExtTextOutA were not found";
+  ASSERT_TRUE(drawn.patched()) << "the plug-in's imports of TextOutW and ExtTextOutW were not found";
   // Paused at 1:23 of the second entry's 4:05: the next refresh draws exactly these.
   Play(winamp::WINAMP_BUTTON3);
   sim.positionMs = 83 * 1000 + 400;
@@ -515,6 +531,64 @@ TEST_F(TrackInfoBar, TheTooltipShowsTheTagsOfTheCurrentFileUnlessAltIsRequired) 
     sim.QuitPlugins();
     uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
   }
+}
+
+// Tags in Cyrillic, written by eyeD3 (ID3v2.3, UTF-16) and vorbiscomment (UTF-8), show as they
+// are while the code page is 1252, which holds none of them.
+TEST_F(TrackInfoBar, TheTooltipShowsCyrillicTags) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  auto hint = [] { return FindWindowW(L"LyraneHint", nullptr); };
+  HWND bar = Start([](Settings& s) {
+    s.tiOptions.Delay = 0;
+    s.tiOptions.X = 300;
+    s.tiOptions.Y = 300;
+  });
+  ASSERT_NE(bar, nullptr);
+  sim.playlist.clear();
+  sim.AddFile(MediaFile("cyrillic.mp3"));
+  sim.AddFile(MediaFile("cyrillic.ogg"));
+  const struct {
+    int pos;
+    std::string text;
+  } cases[] = {
+      {0, u8"File name: cyrillic.mp3\r\nTitle: \u0417\u0432\u0451\u0437\u0434\u043D\u0430\u044F "
+          u8"\u043D\u043E\u0447\u044C\r\nArtist: \u041D\u043E\u0447\u043D\u044B\u0435 "
+          u8"\u0421\u043D\u0430\u0439\u043F\u0435\u0440\u044B\r\nAlbum: \u0426\u0443\u043D\u0430\u043C\u0438\r\n"
+          u8"Year: 2001\r\nTrack number: 05"},
+      {1, u8"File name: cyrillic.ogg\r\nTitle: \u0413\u0440\u0443\u043F\u043F\u0430 "
+          u8"\u043A\u0440\u043E\u0432\u0438\r\nArtist: \u041A\u0438\u043D\u043E\r\nAlbum: "
+          u8"\u0417\u0432\u0435\u0437\u0434\u0430 \u043F\u043E \u0438\u043C\u0435\u043D\u0438 "
+          u8"\u0421\u043E\u043B\u043D\u0446\u0435\r\nGenre: \u0420\u043E\u043A\r\nYear: 1988\r\n"
+          u8"Track number: 1"},
+  };
+  Play(winamp::WINAMP_BUTTON2);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pos);
+    if (c.pos == 1) {
+      Play(winamp::WINAMP_BUTTON5);  // the next entry
+      ASSERT_TRUE(uitest::PumpUntil([&] { return sim.pos == 1; }, 2000));
+    }
+    // The pointer moves over the bar now and then until the tooltip shows this entry's file.
+    std::string text;
+    DWORD lastMove = 0;
+    int moves = 0;
+    const bool shown = uitest::PumpUntil(
+        [&] {
+          if (GetTickCount() - lastMove >= 250) {
+            uitest::MouseAt({330 + 9 * (moves++ % 3), 306 + moves % 2}, MOUSEEVENTF_MOVE);
+            lastMove = GetTickCount();
+          }
+          text = hint() && IsWindowVisible(hint()) ? WindowText(hint()) : std::string();
+          return text.rfind(c.text.substr(0, c.text.find("\r\n")), 0) == 0;
+        },
+        5000);
+    ASSERT_TRUE(shown) << text;
+    // Length and bit rate depend on the encoder, not on the tags: left out of the comparison.
+    EXPECT_EQ(WithoutLines(text, {"Duration: ", "Bitrate: "}), c.text);
+  }
+  sim.QuitPlugins();
+  uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
 }
 
 // The tooltip's text is built once per entry and reused while it plays: moving the pointer does
