@@ -194,6 +194,7 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA && lParam) {
     auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (cds->lpData) r.data.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+    r.dataKind = cds->dwData;
   }
   if (msg != WM_TIMER && msg != WM_PAINT && msg != WM_NCHITTEST && msg != WM_SETCURSOR && msg != WM_MOUSEMOVE)
     received.push_back(std::move(r));

@@ -29,6 +29,7 @@ struct Received {
   WPARAM wParam;
   LPARAM lParam;
   std::string data;  // WM_COPYDATA: the bytes handed over
+  ULONG_PTR dataKind = 0;  // WM_COPYDATA: its dwData
 };
 
 struct LoadedPlugin {
