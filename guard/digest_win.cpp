@@ -29,7 +29,7 @@ struct CryptHandles {
 
 Md5Digest CryptoApiDigest::Md5(const std::string& bytes) const {
   CryptHandles h;
-  if (!CryptAcquireContextA(&h.prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) Fail("CryptAcquireContext");
+  if (!CryptAcquireContextW(&h.prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) Fail("CryptAcquireContext");
   if (!CryptCreateHash(h.prov, CALG_MD5, 0, 0, &h.hash)) Fail("CryptCreateHash");
   if (!CryptHashData(h.hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0))
     Fail("CryptHashData");

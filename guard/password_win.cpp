@@ -71,7 +71,7 @@ bool PasswordQuery(const std::string& caption, const std::string& prompt, std::s
   form["lPrompt"].SetText(prompt);
   auto& box = form.Get<Edit>("ebPassword");
   box.SetMaxLength(kMaxPassword);
-  SendMessageA(box.hwnd(), EM_SETPASSWORDCHAR, '*', 0);
+  SendMessageW(box.hwnd(), EM_SETPASSWORDCHAR, '*', 0);
   box.SetText(text);
   box.SelectAll();
   form.onShow = [&](Form&) { box.SetFocus(); };

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "base/handles_win.h"
+#include "base/widetext_win.h"
 #include "base/tr.h"
 #include "settings/keynames.h"
 
@@ -15,54 +14,42 @@ namespace {
 
 std::vector<std::string> LanguageFiles(const std::string& folder) {
   std::vector<std::string> files;
-  WIN32_FIND_DATAA fd;
-  const UniqueFind h(FindFirstFileA((folder + "*.lng").c_str(), &fd));
+  WIN32_FIND_DATAW fd;
+  const UniqueFind h(FindFirstFileW(WidePath(folder + "*.lng").c_str(), &fd));
   if (!h) return files;
   do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(fd.cFileName);
-  } while (FindNextFileA(h.get(), &fd));
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(Narrow(fd.cFileName));
+  } while (FindNextFileW(h.get(), &fd));
   return files;
 }
 
 // A language file larger than this is no translation of a few hundred texts.
-constexpr std::streamoff kMaxFileSize = 4 * 1024 * 1024;
+constexpr LONGLONG kMaxFileSize = 4 * 1024 * 1024;
 
+// Through the wide file API, so that a folder or file name outside the ANSI code page is found.
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const UniqueFile file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size = {};
+  if (!file || !GetFileSizeEx(file.get(), &size)) {
     error = "The file cannot be opened";
     return false;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size > kMaxFileSize) {
+  if (size.QuadPart > kMaxFileSize) {
     error = "The file is too large";
     return false;
   }
-  in.seekg(0);
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
+  text.assign(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD got = 0;
+  if (!text.empty() && (!::ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr) ||
+                        got != text.size())) {
+    error = "The file cannot be opened";
+    return false;
+  }
   return true;
 }
 
 }  // namespace
-
-std::string Utf8ToAnsi(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  if (wide.empty()) return {};
-  const auto* w = reinterpret_cast<const wchar_t*>(wide.data());
-  const int size = static_cast<int>(wide.size());
-  // No "best fit": a letter the code page lacks becomes "?", not a look-alike of another meaning.
-  const UINT acp = GetACP();
-  const DWORD flags = acp == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const char* fallback = acp == CP_UTF8 ? nullptr : "?";
-  const int n = WideCharToMultiByte(CP_ACP, flags, w, size, nullptr, 0, fallback, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, flags, w, size, out.data(), n, fallback, nullptr);
-  return out;
-}
 
 TranslationManager::~TranslationManager() {
   SetTranslator(nullptr);
@@ -88,8 +75,6 @@ bool TranslationManager::SetCurrentLang(const std::string& name) {
     if (!ok) error_ = r.error;
   }
   if (ok) {
-    for (auto& [section, entries] : *table)
-      for (auto& [key, value] : entries) value = Utf8ToAnsi(value);
     SetTranslator([table](const std::string& context, const std::string& key) -> std::string {
       auto s = table->find(context);
       if (s == table->end()) return {};

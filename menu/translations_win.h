@@ -1,7 +1,7 @@
 // The translation manager: the languages of the languages folder, the current one, and its texts
-// put in front of every text lookup. The texts are read from the language file (UTF-8) and kept in
-// the system's ANSI code page, as the plug-in's windows are ANSI like Winamp's; a character the
-// code page lacks shows as "?".
+// put in front of every text lookup. The texts are read from the language file (UTF-8) and kept as
+// they are: the plug-in's windows are Unicode windows and take UTF-8 through the wide API, so a
+// translation shows whole whatever the system's ANSI code page.
 #pragma once
 #include <functional>
 #include <memory>
@@ -39,9 +39,5 @@ class TranslationManager {
   std::string folder_;
   std::string error_;
 };
-
-// The language file's text as the windows show it: UTF-8 to the ANSI code page, "?" for what the
-// code page lacks.
-std::string Utf8ToAnsi(const std::string& text);
 
 }  // namespace lyrane

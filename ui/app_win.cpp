@@ -20,22 +20,22 @@ unsigned g_hintHidePause = 2500;
 // carries one, else the one the shell ships for exactly this purpose.
 HANDLE VisualStylesContext() {
   static HANDLE ctx = [] {
-    char path[MAX_PATH] = {};
-    ACTCTXA ac = {};
+    wchar_t path[MAX_PATH] = {};
+    ACTCTXW ac = {};
     ac.cbSize = sizeof ac;
     ac.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    if (FindResourceA(ThisModule(), MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(24)) &&
-        GetModuleFileNameA(ThisModule(), path, MAX_PATH)) {
+    if (FindResourceW(ThisModule(), MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(24)) &&
+        GetModuleFileNameW(ThisModule(), path, MAX_PATH) < MAX_PATH) {
       ac.lpSource = path;
-      ac.lpResourceName = MAKEINTRESOURCEA(2);
-      HANDLE h = CreateActCtxA(&ac);
+      ac.lpResourceName = MAKEINTRESOURCEW(2);
+      HANDLE h = CreateActCtxW(&ac);
       if (h != INVALID_HANDLE_VALUE) return h;
     }
-    if (GetSystemDirectoryA(path, MAX_PATH)) {
-      std::string shell = std::string(path) + "\\shell32.dll";
+    if (GetSystemDirectoryW(path, MAX_PATH)) {
+      std::wstring shell = std::wstring(path) + L"\\shell32.dll";
       ac.lpSource = shell.c_str();
-      ac.lpResourceName = MAKEINTRESOURCEA(124);
-      HANDLE h = CreateActCtxA(&ac);
+      ac.lpResourceName = MAKEINTRESOURCEW(124);
+      HANDLE h = CreateActCtxW(&ac);
       if (h != INVALID_HANDLE_VALUE) return h;
     }
     return INVALID_HANDLE_VALUE;
@@ -49,7 +49,7 @@ LRESULT CALLBACK UtilityWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam
       Timer::Dispatch(wParam);
       return 0;
     }
-    return DefWindowProcA(wnd, msg, wParam, lParam);
+    return DefWindowProcW(wnd, msg, wParam, lParam);
   });
 }
 
@@ -78,8 +78,8 @@ void InitUi() {
 HFONT DialogFont() {
   static HFONT font = [] {
     const int height = -MulDiv(8, GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 72);
-    HFONT f = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg");
+    HFONT f = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
     return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }();
   return font;
@@ -91,14 +91,16 @@ void SetHintPause(unsigned ms) { g_hintPause = ms; }
 void SetHintHidePause(unsigned ms) { g_hintHidePause = ms; }
 
 void RegisterUiClass(const char* name, WNDPROC proc, UINT style, HBRUSH background, HCURSOR cursor) {
-  WNDCLASSA wc = {};
+  // A Unicode class: its windows take and give text as UTF-16, whatever the ANSI code page.
+  const std::wstring className = Widen(name);
+  WNDCLASSW wc = {};
   wc.style = style;
   wc.lpfnWndProc = proc;
   wc.hInstance = ThisModule();
-  wc.hCursor = cursor ? cursor : LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hCursor = cursor ? cursor : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = background;
-  wc.lpszClassName = name;
-  if (RegisterClassA(&wc)) return;
+  wc.lpszClassName = className.c_str();
+  if (RegisterClassW(&wc)) return;
   const DWORD error = GetLastError();
   if (error != ERROR_CLASS_ALREADY_EXISTS) ThrowWin32Error(std::string("Cannot register the window class ") + name, error);
 }
@@ -110,8 +112,8 @@ thread_local HWND t_utility = nullptr;
 void ShutdownUi() {
   if (t_utility && IsWindow(t_utility)) DestroyWindow(t_utility);
   t_utility = nullptr;
-  for (const char* cls : {"LyraneForm", "LyranePanel", "LyraneBevel", "LyraneHint", "LyraneUtilWnd"})
-    UnregisterClassA(cls, ThisModule());
+  for (const wchar_t* cls : {L"LyraneForm", L"LyranePanel", L"LyraneBevel", L"LyraneHint", L"LyraneUtilWnd"})
+    UnregisterClassW(cls, ThisModule());
 }
 
 bool VisualStylesAvailable() { return VisualStylesContext() != INVALID_HANDLE_VALUE; }
@@ -122,18 +124,10 @@ HWND UtilityWindow() {
   RegisterUiClass("LyraneUtilWnd", UtilityWndProc);
   // A hidden tool window rather than a message-only one: it also owns popup menus shown
   // without a form.
-  wnd = CreateWindowExA(WS_EX_TOOLWINDOW, "LyraneUtilWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ThisModule(),
+  wnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"LyraneUtilWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ThisModule(),
                         nullptr);
   if (!wnd) ThrowLastError("Cannot create the utility window");
   return wnd;
-}
-
-std::string WindowText(HWND wnd) {
-  int n = GetWindowTextLengthA(wnd);
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  n = GetWindowTextA(wnd, &s[0], n + 1);
-  s.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return s;
 }
 
 bool ForceForeground(HWND wnd) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/exclog_win.h"
+#include "base/widetext_win.h"
 
 namespace lyrane {
 
@@ -71,7 +72,6 @@ bool VisualStylesAvailable();
 // the system refused.
 bool ForceForeground(HWND wnd);
 
-// Text of a window as an 8-bit string.
-std::string WindowText(HWND wnd);
+// WindowText(hwnd) and SetWindowTextUtf8 (UTF-8 in and out) come from base/widetext_win.h.
 
 }  // namespace lyrane

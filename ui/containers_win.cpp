@@ -13,25 +13,25 @@ namespace lyrane {
 
 void PageControl::CreateWindows(HWND parent) {
   // Pages are its siblings, laid over its display area; clipping keeps it from painting them over.
-  hwnd_ = MakeWindow(WC_TABCONTROLA, WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent, "");
+  hwnd_ = MakeWindow("SysTabControl32", WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent, "");
 }
 
 void PageControl::AddPage(Page* page) {
   page->pageControl = this;
   page->index = static_cast<int>(pages_.size());
   pages_.push_back(page);
-  std::string caption = form_.Translated(page->decl().text ? page->decl().text : "");
-  TCITEMA item = {};
+  std::wstring caption = Widen(form_.Translated(page->decl().text ? page->decl().text : ""));
+  TCITEMW item = {};
   item.mask = TCIF_TEXT;
-  item.pszText = &caption[0];
-  SendMessageA(hwnd_, TCM_INSERTITEMA, page->index, reinterpret_cast<LPARAM>(&item));
+  item.pszText = caption.data();
+  SendMessageW(hwnd_, TCM_INSERTITEMW, page->index, reinterpret_cast<LPARAM>(&item));
   SetActivePageIndex(ActivePageIndex() < 0 ? 0 : ActivePageIndex());
 }
 
 RECT PageControl::PageArea() const {
   RECT r;
   GetClientRect(hwnd_, &r);
-  SendMessageA(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+  SendMessageW(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
   MapWindowPoints(hwnd_, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
@@ -46,10 +46,10 @@ void PageControl::Relayout(const RECT& place) {
   if (MoveTo(place, Bounds())) LayoutPages();
 }
 
-int PageControl::ActivePageIndex() const { return static_cast<int>(SendMessageA(hwnd_, TCM_GETCURSEL, 0, 0)); }
+int PageControl::ActivePageIndex() const { return static_cast<int>(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0)); }
 
 void PageControl::SetActivePageIndex(int i) {
-  SendMessageA(hwnd_, TCM_SETCURSEL, i, 0);
+  SendMessageW(hwnd_, TCM_SETCURSEL, i, 0);
   for (Page* p : pages_) ShowWindow(p->hwnd(), p->index == i ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -79,10 +79,10 @@ LRESULT CALLBACK PanelProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORLISTBOX:
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
-      if (HWND parent = GetParent(wnd)) return SendMessageA(parent, msg, wParam, lParam);
+      if (HWND parent = GetParent(wnd)) return SendMessageW(parent, msg, wParam, lParam);
       break;
   }
-  return DefWindowProcA(wnd, msg, wParam, lParam);
+  return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
 }  // namespace
@@ -99,22 +99,22 @@ void Page::CreateWindows(HWND parent) {
 void Page::Retranslate() {
   Control::Retranslate();
   if (!pageControl) return;
-  std::string caption = Translated(decl_.text);
-  TCITEMA item = {};
+  std::wstring caption = Widen(Translated(decl_.text));
+  TCITEMW item = {};
   item.mask = TCIF_TEXT;
-  item.pszText = &caption[0];
-  SendMessageA(pageControl->hwnd(), TCM_SETITEMA, index, reinterpret_cast<LPARAM>(&item));
+  item.pszText = caption.data();
+  SendMessageW(pageControl->hwnd(), TCM_SETITEMW, index, reinterpret_cast<LPARAM>(&item));
 }
 
 void GroupBox::CreateWindows(HWND parent) {
   RegisterClass();
   hwnd_ = MakeWindow(kPanelClass, 0, WS_EX_CONTROLPARENT, parent, "");
   // The frame lies under the box's controls and clips itself against them.
-  frame_ = CreateWindowExA(0, "BUTTON", Translated(decl_.text).c_str(),
+  frame_ = CreateWindowExW(0, L"BUTTON", Widen(Translated(decl_.text)).c_str(),
                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
                            decl_.width, decl_.height, hwnd_, nullptr, ThisModule(), nullptr);
   if (!frame_) ThrowLastError("Cannot create the control " + name_);
-  SendMessageA(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
   extraWindows.push_back(frame_);
 }
 
@@ -126,7 +126,7 @@ void GroupBox::Relayout(const RECT& place) {
 
 void GroupBox::Retranslate() {
   Control::Retranslate();
-  SetWindowTextA(frame_, Translated(decl_.text).c_str());
+  SetWindowTextUtf8(frame_, Translated(decl_.text));
 }
 
 }  // namespace lyrane

@@ -68,16 +68,18 @@ HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND paren
   if (!(d.options & opt::Hidden)) style |= WS_VISIBLE;
   if (d.options & opt::Disabled) style |= WS_DISABLED;
   // Siblings clip each other, so where two overlap the one declared first stays whole.
-  HWND wnd = CreateWindowExA(exStyle, cls, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height, parent,
+  HWND wnd = CreateWindowExW(exStyle, Widen(cls).c_str(), Widen(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), ThisModule(), nullptr);
   if (!wnd) ThrowLastError("Cannot create the control " + name_);
-  SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
   // Subclassed through the window procedure, not SetWindowSubclass: that one keeps its data in a
-  // window property, which Wine looks up in its server on every message to the control.
+  // window property, which Wine looks up in its server on every message to the control. The W
+  // form keeps the control a Unicode window: set through the A form, its text would pass through
+  // the ANSI code page.
   if (!t_controls) t_controls = new std::unordered_map<HWND, Control*>;
   (*t_controls)[wnd] = this;
   original_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
+      SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
   return wnd;
 }
 
@@ -89,7 +91,7 @@ void Control::Retranslate() { hint_ = action_ && !*decl_.hint ? action_->Hint() 
 
 std::string Control::Text() const { return WindowText(hwnd_); }
 
-void Control::SetText(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+void Control::SetText(const std::string& text) { SetWindowTextUtf8(hwnd_, text); }
 
 void Control::SetHint(const std::string& hint) {
   hint_ = hint;
@@ -100,7 +102,7 @@ bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
 
 void Control::SetEnabled(bool on) { EnableWindow(hwnd_, on ? TRUE : FALSE); }
 
-bool Control::Visible() const { return (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool Control::Visible() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 void Control::SetVisible(bool on) { ShowWindow(hwnd_, on ? SW_SHOWNA : SW_HIDE); }
 
@@ -136,19 +138,19 @@ void Control::Fire(const std::function<void(Control&)>& handler) {
 }
 
 LRESULT Control::CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return CallWindowProcA(original_, hwnd_, msg, wParam, lParam);
+  return CallWindowProcW(original_, hwnd_, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!t_controls) return DefWindowProcA(wnd, msg, wParam, lParam);
+  if (!t_controls) return DefWindowProcW(wnd, msg, wParam, lParam);
   auto found = t_controls->find(wnd);
-  if (found == t_controls->end()) return DefWindowProcA(wnd, msg, wParam, lParam);
+  if (found == t_controls->end()) return DefWindowProcW(wnd, msg, wParam, lParam);
   Control* self = found->second;
   const WNDPROC original = self->original_;
   return WithExceptionLog([&]() -> LRESULT {
     if (msg == WM_NCDESTROY) {
       Forget(wnd, nullptr);
-      return CallWindowProcA(original, wnd, msg, wParam, lParam);
+      return CallWindowProcW(original, wnd, msg, wParam, lParam);
     }
     LRESULT result = 0;
     if (self->onMessage && wnd == self->hwnd_ && self->onMessage(*self, msg, wParam, lParam, result)) return result;
@@ -200,7 +202,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM
         }
         break;
     }
-    return CallWindowProcA(original, wnd, msg, wParam, lParam);
+    return CallWindowProcW(original, wnd, msg, wParam, lParam);
   });
 }
 

@@ -1,6 +1,12 @@
 // The base of every control of a form: the row of a form's table that declares it (ControlDecl,
 // with its kind, anchors, role and options), and Control, the wrapper around the control's window
 // that subclasses it and hands its messages to the on... handlers inside the exception guard.
+//
+// Text: every text a control takes or gives (Text, SetText, list rows, cells, captions) is UTF-8
+// in a std::string, the one text form inside the plug-in: the language files, the settings and
+// the portable core already speak it. The windows are Unicode windows (the W API throughout), and
+// the text becomes UTF-16 only at the Windows call and comes back at once (base/widetext_win.h),
+// so a translation or a file name shows whole whatever the system's ANSI code page.
 #pragma once
 #include <windows.h>
 

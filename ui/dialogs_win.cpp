@@ -12,7 +12,7 @@ namespace lyrane {
 int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags, HWND owner) {
   InitUi();
   VisualStylesScope styles;
-  return MessageBoxA(owner ? owner : GetActiveWindow(), text.c_str(), caption.c_str(), flags);
+  return MessageBoxW(owner ? owner : GetActiveWindow(), Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
 bool Confirm(const std::string& text, HWND owner) {

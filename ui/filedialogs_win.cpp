@@ -5,7 +5,9 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
+
+#include "base/widetext_win.h"
 
 namespace lyrane {
 
@@ -17,42 +19,45 @@ std::string SystemFilter(const std::string& filter) {
 }
 
 bool OpenFileDialog(HWND owner, const std::string& filter, const std::string& title, std::string& fileName) {
-  // The start name may come from a settings file anyone can edit: it is cut to the buffer, which
-  // the dialog also writes its answer into.
-  char buffer[MAX_PATH] = {};
-  std::strncpy(buffer, fileName.c_str(), sizeof buffer - 1);
-  if (fileName.size() >= sizeof buffer || fileName.find('\0') != std::string::npos) buffer[0] = '\0';
-  const std::string systemFilter = SystemFilter(filter);
-  OPENFILENAMEA ofn = {};
+  // The start name may come from a settings file anyone can edit: one longer than the dialog
+  // takes (MAX_PATH) is not offered. The answer may be a long path, so the buffer has room for one.
+  std::vector<wchar_t> buffer(32768, L'\0');
+  const std::wstring start = Widen(fileName);
+  if (start.size() < MAX_PATH && start.find(L'\0') == std::wstring::npos)
+    std::copy(start.begin(), start.end(), buffer.begin());
+  const std::wstring systemFilter = Widen(SystemFilter(filter));
+  const std::wstring caption = Widen(title);
+  OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
   ofn.lpstrFilter = systemFilter.c_str();
   ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer;
-  ofn.nMaxFile = sizeof buffer;
-  ofn.lpstrTitle = title.c_str();
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrTitle = caption.c_str();
   ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_READONLY | OFN_EXPLORER;
-  if (!GetOpenFileNameA(&ofn)) return false;
-  fileName = buffer;
+  if (!GetOpenFileNameW(&ofn)) return false;
+  fileName = Narrow(buffer.data());
   return true;
 }
 
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& folder) {
   // The browser is a COM object: the calling thread needs COM, as an apartment thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  BROWSEINFOA bi = {};
+  const std::wstring caption = Widen(title);
+  BROWSEINFOW bi = {};
   bi.hwndOwner = owner;
   bi.pidlRoot = nullptr;  // the desktop
-  bi.lpszTitle = title.c_str();
+  bi.lpszTitle = caption.c_str();
   bi.ulFlags = BIF_RETURNONLYFSDIRS;
-  char path[MAX_PATH] = {};
+  wchar_t path[MAX_PATH] = {};
   bool chosen = false;
-  if (PIDLIST_ABSOLUTE items = SHBrowseForFolderA(&bi)) {
-    chosen = SHGetPathFromIDListA(items, path) != FALSE;
+  if (PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&bi)) {
+    chosen = SHGetPathFromIDListW(items, path) != FALSE;
     CoTaskMemFree(items);
   }
   if (SUCCEEDED(com)) CoUninitialize();
-  if (chosen) folder = path;
+  if (chosen) folder = Narrow(path);
   return chosen;
 }
 

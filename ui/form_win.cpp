@@ -17,6 +17,7 @@ namespace lyrane {
 namespace {
 
 const char kFormClass[] = "LyraneForm";
+const wchar_t kFormClassW[] = L"LyraneForm";
 const int kFirstControlId = 100;
 
 }  // namespace
@@ -52,18 +53,18 @@ void Form::Create(HWND owner) {
   ex |= decl_.exStyle;
   RECT r = {0, 0, decl_.clientWidth, decl_.clientHeight};
   AdjustWindowRectEx(&r, style, FALSE, ex);
-  HWND wnd = CreateWindowExA(ex, kFormClass, Translated(caption_).c_str(), style, decl_.left, decl_.top,
+  HWND wnd = CreateWindowExW(ex, kFormClassW, Widen(Translated(caption_)).c_str(), style, decl_.left, decl_.top,
                              r.right - r.left, r.bottom - r.top, owner, nullptr, ThisModule(), this);
   if (!wnd) ThrowLastError("Cannot create the window " + name_);
   formhook::HookThreadKeys();
 
   if (decl_.showHints) {
-    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                                0, 0, hwnd_, nullptr, ThisModule(), nullptr);
     if (tooltip_) {
-      SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 500);  // lets hints break at their line ends
-      SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, HintPause());
-      SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause());
+      SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 500);  // lets hints break at their line ends
+      SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, HintPause());
+      SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause());
     }
   }
 
@@ -147,15 +148,15 @@ Timer& Form::AddTimer(unsigned interval, bool enabled) {
 }
 
 std::string Form::Caption() const { return hwnd_ ? WindowText(hwnd_) : Translated(caption_); }
-void Form::SetCaption(const std::string& caption) { SetWindowTextA(hwnd_, caption.c_str()); }
+void Form::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
 
 void Form::SetAlphaBlend(int alpha) {
-  LONG_PTR ex = GetWindowLongPtrA(hwnd_, GWL_EXSTYLE);
+  LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
   if (alpha < 0) {
-    SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
     return;
   }
-  SetWindowLongPtrA(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+  SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
   SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(std::min(alpha, 255)), LWA_ALPHA);
 }
 
@@ -190,34 +191,34 @@ void Form::Retranslate() {
 
 void Form::UpdateTooltip(Control& control) {
   if (!tooltip_ || !control.hwnd()) return;
-  std::string text = control.Hint();
-  TOOLINFOA ti = {};
-  ti.cbSize = TTTOOLINFOA_V2_SIZE;
+  std::wstring text = Widen(control.Hint());
+  TOOLINFOW ti = {};
+  ti.cbSize = TTTOOLINFOW_V2_SIZE;
   ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   ti.hwnd = hwnd_;
   ti.uId = reinterpret_cast<UINT_PTR>(control.hwnd());
-  bool known = SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
-  ti.lpszText = &text[0];
+  bool known = SendMessageW(tooltip_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+  ti.lpszText = text.data();
   if (text.empty()) {
-    if (known) SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    if (known) SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   } else {
-    SendMessageA(tooltip_, known ? TTM_UPDATETIPTEXTA : TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(tooltip_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   }
 }
 
 LRESULT CALLBACK Form::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
-    auto* self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    auto* self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->hwnd_ = wnd;
     formhook::Register(self);
   }
   Form* self = FromWindow(wnd);
-  if (!self) return DefWindowProcA(wnd, msg, wParam, lParam);
+  if (!self) return DefWindowProcW(wnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     self->hwnd_ = nullptr;
     self->tooltip_ = nullptr;
     formhook::Unregister(self);
-    return DefWindowProcA(wnd, msg, wParam, lParam);
+    return DefWindowProcW(wnd, msg, wParam, lParam);
   }
   return WithExceptionLog([&]() -> LRESULT { return self->Handle(msg, wParam, lParam); });
 }
@@ -233,7 +234,7 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       if (formhook::InKeyHook()) {
         // Enter, Escape or a mnemonic, seen by the dialog manager inside the hook.
-        PostMessageA(hwnd_, WM_COMMAND, wParam, lParam);
+        PostMessageW(hwnd_, WM_COMMAND, wParam, lParam);
         return 0;
       }
       Control* c = lParam ? FindByWindow(reinterpret_cast<HWND>(lParam)) : nullptr;
@@ -297,7 +298,7 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* r = reinterpret_cast<RECT*>(lParam);
         MONITORINFO mi = {};
         mi.cbSize = sizeof mi;
-        GetMonitorInfoA(MonitorFromRect(r, MONITOR_DEFAULTTONEAREST), &mi);
+        GetMonitorInfoW(MonitorFromRect(r, MONITOR_DEFAULTTONEAREST), &mi);
         SnapRect s = SnapToEdges({r->left, r->top, r->right, r->bottom},
                                  {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom}, snapDistance);
         *r = {s.left, s.top, s.right, s.bottom};
@@ -341,7 +342,7 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (onDestroy) RunHandler([&] { onDestroy(*this); });
       break;
   }
-  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
 
 }  // namespace lyrane

@@ -68,7 +68,7 @@ void Unregister(Form* form) {
 void HookThreadKeys() {
   ThreadForms& threadForms = ThisThreadForms();
   if (!threadForms.hook)
-    threadForms.hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
+    threadForms.hook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
 }
 
 bool InKeyHook() { return t_inKeyHook; }
@@ -103,7 +103,7 @@ bool Form::PreTranslate(MSG& msg) {
     s.alt = GetKeyState(VK_MENU) < 0;
     if (Action* a = actions_.FindShortcut(s); a && (!a->shortcutAppliesIn || a->shortcutAppliesIn(msg.hwnd))) {
       if (t_inKeyHook)
-        PostMessageA(hwnd_, formhook::kRunAction, 0, reinterpret_cast<LPARAM>(a));
+        PostMessageW(hwnd_, formhook::kRunAction, 0, reinterpret_cast<LPARAM>(a));
       else
         a->Execute();
       return true;
@@ -113,7 +113,7 @@ bool Form::PreTranslate(MSG& msg) {
   // all keys; a shortcut box must see them.
   if (Control* c = FindByWindow(msg.hwnd); c && c->KeepsEveryKey()) return false;
   if (!decl_.dialogKeys) return false;
-  return IsDialogMessageA(hwnd_, &msg) != FALSE;
+  return IsDialogMessageW(hwnd_, &msg) != FALSE;
 }
 
 }  // namespace lyrane

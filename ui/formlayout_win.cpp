@@ -48,11 +48,11 @@ void Form::ArrangeTabOrder() {
         SetWindowPos(c->hwnd(), prev ? prev : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       // Consecutive radio buttons form one group: Tab enters it once, the arrows move within.
       bool radio = c->kind() == ControlKind::RadioButton;
-      LONG_PTR s = GetWindowLongPtrA(c->hwnd(), GWL_STYLE);
+      LONG_PTR s = GetWindowLongPtrW(c->hwnd(), GWL_STYLE);
       if (!radio || !prevRadio) s |= WS_GROUP;
       if (radio && !prevRadio) s |= WS_TABSTOP;
       if (c->decl().options & opt::NoTabStop) s &= ~WS_TABSTOP;
-      SetWindowLongPtrA(c->hwnd(), GWL_STYLE, s);
+      SetWindowLongPtrW(c->hwnd(), GWL_STYLE, s);
       prevRadio = radio;
       prev = c->hwnd();
     }
@@ -97,13 +97,13 @@ void Form::PlaceWindow(HWND owner) {
       [[fallthrough]];
     case FormPosition::DesktopCenter:
     case FormPosition::ScreenCenter:
-      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
       break;
   }
   // No larger than the work area and wholly on it: a size kept from a larger screen would
   // otherwise put the buttons out of reach.
   RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const bool fits = width <= work.right - work.left && height <= work.bottom - work.top;
   width = std::min(width, static_cast<int>(work.right - work.left));
   height = std::min(height, static_cast<int>(work.bottom - work.top));
@@ -121,8 +121,8 @@ int Form::ClientHeight() const { return ClientSizeOf(hwnd_).cy; }
 
 void Form::SetClientSize(int width, int height) {
   RECT r = {0, 0, width, height};
-  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
   SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -88,14 +88,15 @@ ModalResult Form::ShowModal() {
     if (!IsWindow(self) || hwnd_ != self) break;  // destroyed while open
     if (modalResult_ != mrNone && CloseModal()) break;
     MSG msg;
-    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    // The W forms: a typed character reaches the Unicode windows whole, not through the ANSI code page.
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       quit = true;
       quitCode = msg.wParam;
       break;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
   // Enabled again before the form hides, so that activation returns to the owner.
   for (auto it = args.disabled.rbegin(); it != args.disabled.rend(); ++it)

@@ -8,6 +8,7 @@
 
 #include "base/info.h"
 #include "base/info_win.h"
+#include "base/widetext_win.h"
 #include "ui/shellopen_win.h"
 #include "ui/tr.h"
 
@@ -24,11 +25,11 @@ std::function<void(int)>& Handler() {
 }
 
 std::string ModuleFileName(HMODULE module) {
-  std::vector<char> buf(MAX_PATH);
+  std::vector<wchar_t> buf(MAX_PATH);
   for (;;) {
-    const DWORD n = GetModuleFileNameA(module, buf.data(), static_cast<DWORD>(buf.size()));
+    const DWORD n = GetModuleFileNameW(module, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) return std::string();
-    if (n < buf.size()) return std::string(buf.data(), n);
+    if (n < buf.size()) return Narrow(std::wstring_view(buf.data(), n));
     buf.resize(buf.size() * 2);  // cut off: try again with room for a long path
   }
 }

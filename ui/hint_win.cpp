@@ -27,10 +27,10 @@ bool gHintFontTried = false;
 HFONT HintFont() {
   if (!gHintFontTried) {
     gHintFontTried = true;
-    NONCLIENTMETRICSA ncm = {};
+    NONCLIENTMETRICSW ncm = {};
     ncm.cbSize = sizeof ncm;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
-      gHintFont.reset(CreateFontIndirectA(&ncm.lfStatusFont));
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+      gHintFont.reset(CreateFontIndirectW(&ncm.lfStatusFont));
   }
   return gHintFont ? gHintFont.get() : DialogFont();
 }
@@ -110,11 +110,11 @@ void HintWindow::ShowNow() {
   }
   if (!wnd_) {
     RegisterUiClass(kHintClass, WndProc, CS_SAVEBITS, nullptr);
-    wnd_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHintClass, "", WS_POPUP | WS_BORDER,
+    wnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"LyraneHint", L"", WS_POPUP | WS_BORDER,
                            0, 0, 0, 0, nullptr, nullptr, ThisModule(), nullptr);
     if (!wnd_) return;
   }
-  SetWindowTextA(wnd_, text_.c_str());
+  SetWindowTextUtf8(wnd_, text_);
   const SIZE text = TextMeter(HintFont()).Box(text_, 0, DT_NOPREFIX);
   int w = text.cx + 2 * kPadding + 2, h = text.cy + 2 * kPadding + 2;
   POINT p;
@@ -123,7 +123,7 @@ void HintWindow::ShowNow() {
   // Kept on the pointer's monitor.
   MONITORINFO mi = {};
   mi.cbSize = sizeof mi;
-  GetMonitorInfoA(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
+  GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
   x = std::max(static_cast<int>(mi.rcMonitor.left), std::min(x, static_cast<int>(mi.rcMonitor.right) - w));
   if (y + h > mi.rcMonitor.bottom) y = p.y - h - 4;
   SetWindowPos(wnd_, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -143,12 +143,12 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
         GetClientRect(wnd, &r);
         FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
         InflateRect(&r, -kPadding, -kPadding);
-        std::string text = WindowText(wnd);
+        const std::wstring text = Widen(WindowText(wnd));
         {
           SelectGuard font(dc, HintFont());
           SetBkMode(dc, TRANSPARENT);
           SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-          DrawTextA(dc, text.c_str(), -1, &r, DT_NOPREFIX);
+          DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX);
         }
         EndPaint(wnd, &ps);
         return 0;
@@ -160,7 +160,7 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
       case WM_GETFONT:
         return reinterpret_cast<LRESULT>(HintFont());
     }
-    return DefWindowProcA(wnd, msg, wParam, lParam);
+    return DefWindowProcW(wnd, msg, wParam, lParam);
   });
 }
 

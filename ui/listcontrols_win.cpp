@@ -25,63 +25,64 @@ void ListBox::HandleCommand(WORD code) {
 }
 
 int ListBox::Add(const std::string& text) {
-  return static_cast<int>(SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  const std::wstring wide = Widen(text);
+  return static_cast<int>(SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
-void ListBox::Clear() { SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0); }
-int ListBox::Count() const { return static_cast<int>(SendMessageA(hwnd_, LB_GETCOUNT, 0, 0)); }
+void ListBox::Clear() { SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0); }
+int ListBox::Count() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)); }
 std::string ListBox::Item(int i) const {
-  LRESULT n = SendMessageA(hwnd_, LB_GETTEXTLEN, i, 0);
+  LRESULT n = SendMessageW(hwnd_, LB_GETTEXTLEN, i, 0);
   if (n == LB_ERR) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  SendMessageA(hwnd_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&s[0]));
-  s.resize(static_cast<size_t>(n));
-  return s;
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  n = SendMessageW(hwnd_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
+  s.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return Narrow(s);
 }
 int ListBox::ItemIndex() const {
   if (decl_.options & opt::MultiSelect) {
-    int caret = static_cast<int>(SendMessageA(hwnd_, LB_GETCARETINDEX, 0, 0));
+    int caret = static_cast<int>(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0));
     return caret < Count() ? caret : -1;
   }
-  return static_cast<int>(SendMessageA(hwnd_, LB_GETCURSEL, 0, 0));
+  return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0));
 }
 void ListBox::SetItemIndex(int i) {
   if (decl_.options & opt::MultiSelect) {
-    SendMessageA(hwnd_, LB_SETSEL, FALSE, -1);
-    if (i >= 0) SendMessageA(hwnd_, LB_SETSEL, TRUE, i);
-    SendMessageA(hwnd_, LB_SETCARETINDEX, i, FALSE);
+    SendMessageW(hwnd_, LB_SETSEL, FALSE, -1);
+    if (i >= 0) SendMessageW(hwnd_, LB_SETSEL, TRUE, i);
+    SendMessageW(hwnd_, LB_SETCARETINDEX, i, FALSE);
   } else {
-    SendMessageA(hwnd_, LB_SETCURSEL, i, 0);
+    SendMessageW(hwnd_, LB_SETCURSEL, i, 0);
   }
 }
 bool ListBox::Selected(int i) const {
-  if (decl_.options & opt::MultiSelect) return SendMessageA(hwnd_, LB_GETSEL, i, 0) > 0;
+  if (decl_.options & opt::MultiSelect) return SendMessageW(hwnd_, LB_GETSEL, i, 0) > 0;
   return ItemIndex() == i;
 }
 void ListBox::SetSelected(int i, bool on) {
   if (decl_.options & opt::MultiSelect)
-    SendMessageA(hwnd_, LB_SETSEL, on ? TRUE : FALSE, i);
+    SendMessageW(hwnd_, LB_SETSEL, on ? TRUE : FALSE, i);
   else if (on)
     SetItemIndex(i);
   else if (ItemIndex() == i)
     SetItemIndex(-1);
 }
 int ListBox::SelCount() const {
-  if (decl_.options & opt::MultiSelect) return static_cast<int>(SendMessageA(hwnd_, LB_GETSELCOUNT, 0, 0));
+  if (decl_.options & opt::MultiSelect) return static_cast<int>(SendMessageW(hwnd_, LB_GETSELCOUNT, 0, 0));
   return ItemIndex() >= 0 ? 1 : 0;
 }
 void ListBox::SelectAll() {
-  if (decl_.options & opt::MultiSelect) SendMessageA(hwnd_, LB_SETSEL, TRUE, -1);
+  if (decl_.options & opt::MultiSelect) SendMessageW(hwnd_, LB_SETSEL, TRUE, -1);
 }
 int ListBox::ItemAtPos(int x, int y) const {
-  LRESULT r = SendMessageA(hwnd_, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
+  LRESULT r = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
   if (HIWORD(r)) return -1;  // outside the client area or below the last row
   int i = LOWORD(r);
   return i < Count() ? i : -1;
 }
-void ListBox::SetItemHeight(int h) { SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, h); }
-void ListBox::BeginUpdate() { SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0); }
+void ListBox::SetItemHeight(int h) { SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, h); }
+void ListBox::BeginUpdate() { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }
 void ListBox::EndUpdate() {
-  SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -96,7 +97,7 @@ void OwnerDataListBox::CreateWindows(HWND parent) {
                 ((decl_.options & opt::MultiSelect) ? LBS_EXTENDEDSEL : 0);
   hwnd_ = MakeWindow("LISTBOX", style, WS_EX_CLIENTEDGE, parent, "");
   // The row height of the dialog font, as a list box of strings would have it.
-  const TEXTMETRICA tm = TextMeter(DialogFont()).Metrics();
+  const TEXTMETRICW tm = TextMeter(DialogFont()).Metrics();
   SetItemHeight(tm.tmHeight > 0 ? tm.tmHeight + 1 : 14);
 }
 
@@ -114,12 +115,13 @@ bool OwnerDataListBox::HandleDrawItem(const DRAWITEMSTRUCT& item) {
     } else if (rowText) {
       std::string text;
       RunHandler([&] { text = rowText(row); });
+      const std::wstring wide = Widen(text);
       SelectGuard font(item.hDC, DialogFont());
       SetBkMode(item.hDC, TRANSPARENT);
       SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       RECT r = item.rcItem;
       r.left += 2;
-      DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
+      DrawTextW(item.hDC, wide.c_str(), static_cast<int>(wide.size()), &r,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
   }
@@ -127,15 +129,15 @@ bool OwnerDataListBox::HandleDrawItem(const DRAWITEMSTRUCT& item) {
   return true;
 }
 
-void OwnerDataListBox::SetCount(int count) { SendMessageA(hwnd_, LB_SETCOUNT, static_cast<WPARAM>(count), 0); }
-int OwnerDataListBox::TopIndex() const { return static_cast<int>(SendMessageA(hwnd_, LB_GETTOPINDEX, 0, 0)); }
-void OwnerDataListBox::SetTopIndex(int row) { SendMessageA(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0); }
-int OwnerDataListBox::CaretIndex() const { return static_cast<int>(SendMessageA(hwnd_, LB_GETCARETINDEX, 0, 0)); }
+void OwnerDataListBox::SetCount(int count) { SendMessageW(hwnd_, LB_SETCOUNT, static_cast<WPARAM>(count), 0); }
+int OwnerDataListBox::TopIndex() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0)); }
+void OwnerDataListBox::SetTopIndex(int row) { SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0); }
+int OwnerDataListBox::CaretIndex() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0)); }
 void OwnerDataListBox::SetCaretIndex(int row) {
   if (decl_.options & opt::MultiSelect)
-    SendMessageA(hwnd_, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
+    SendMessageW(hwnd_, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
   else
-    SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
 std::vector<int> OwnerDataListBox::SelectedRows() const {
@@ -144,7 +146,7 @@ std::vector<int> OwnerDataListBox::SelectedRows() const {
     int n = SelCount();
     if (n > 0) {
       rows.resize(static_cast<size_t>(n));
-      n = static_cast<int>(SendMessageA(hwnd_, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(rows.data())));
+      n = static_cast<int>(SendMessageW(hwnd_, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(rows.data())));
       rows.resize(static_cast<size_t>(std::max(n, 0)));
     }
   } else if (int i = ItemIndex(); i >= 0) {
@@ -171,14 +173,14 @@ void OwnerDataListBox::RemoveRows(const std::vector<int>& rows) {
   };
   const std::vector<int> selected = SelectedRows();
   const int caret = CaretIndex(), top = TopIndex();
-  SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0);
+  SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
   SetCount(next);
   if (decl_.options & opt::MultiSelect) {
     // Runs of rows that stay selected, one message a run.
     int first = -1, last = -1;
     auto flush = [&] {
-      if (first >= 0) SendMessageA(hwnd_, LB_SELITEMRANGEEX, static_cast<WPARAM>(first), last);
+      if (first >= 0) SendMessageW(hwnd_, LB_SELITEMRANGEEX, static_cast<WPARAM>(first), last);
     };
     for (int r : selected) {
       if (r >= count || to[static_cast<size_t>(r)] < 0) continue;
@@ -192,13 +194,13 @@ void OwnerDataListBox::RemoveRows(const std::vector<int>& rows) {
     }
     flush();
   } else if (!selected.empty() && to[static_cast<size_t>(selected[0])] >= 0) {
-    SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(to[static_cast<size_t>(selected[0])]), 0);
+    SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(to[static_cast<size_t>(selected[0])]), 0);
   }
   if (next > 0) {
-    if (caret >= 0 && (decl_.options & opt::MultiSelect)) SendMessageA(hwnd_, LB_SETCARETINDEX, landing(caret), FALSE);
+    if (caret >= 0 && (decl_.options & opt::MultiSelect)) SendMessageW(hwnd_, LB_SETCARETINDEX, landing(caret), FALSE);
     SetTopIndex(std::max(landing(top), 0));
   }
-  SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -206,7 +208,7 @@ int OwnerDataListBox::RowAt(int x, int y) const {
   RECT client;
   GetClientRect(hwnd_, &client);
   if (x < client.left || x >= client.right || y < client.top || y >= client.bottom) return -1;
-  const int height = static_cast<int>(SendMessageA(hwnd_, LB_GETITEMHEIGHT, 0, 0));
+  const int height = static_cast<int>(SendMessageW(hwnd_, LB_GETITEMHEIGHT, 0, 0));
   if (height <= 0) return -1;
   const int row = TopIndex() + y / height;
   return row < Count() ? row : -1;
@@ -216,7 +218,7 @@ int OwnerDataListBox::RowAt(int x, int y) const {
 
 void ListView::CreateWindows(HWND parent) {
   DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | ((decl_.options & opt::MultiSelect) ? 0 : LVS_SINGLESEL);
-  hwnd_ = MakeWindow(WC_LISTVIEWA, style, WS_EX_CLIENTEDGE, parent, "");
+  hwnd_ = MakeWindow("SysListView32", style, WS_EX_CLIENTEDGE, parent, "");
   ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT);
   std::string cols = decl_.text ? decl_.text : "";
   size_t start = 0;
@@ -227,24 +229,24 @@ void ListView::CreateWindows(HWND parent) {
     start = bar + 1;
   }
   for (size_t i = 0; i < columns_.size(); ++i) {
-    std::string caption = Translated(columns_[i].c_str());
-    LVCOLUMNA c = {};
+    std::wstring caption = Widen(Translated(columns_[i].c_str()));
+    LVCOLUMNW c = {};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     c.cx = 100;
-    c.pszText = &caption[0];
+    c.pszText = caption.data();
     c.iSubItem = static_cast<int>(i);
-    SendMessageA(hwnd_, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&c));
+    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&c));
   }
 }
 
 void ListView::Retranslate() {
   Control::Retranslate();
   for (size_t i = 0; i < columns_.size(); ++i) {
-    std::string caption = Translated(columns_[i].c_str());
-    LVCOLUMNA c = {};
+    std::wstring caption = Widen(Translated(columns_[i].c_str()));
+    LVCOLUMNW c = {};
     c.mask = LVCF_TEXT;
-    c.pszText = &caption[0];
-    SendMessageA(hwnd_, LVM_SETCOLUMNA, i, reinterpret_cast<LPARAM>(&c));
+    c.pszText = caption.data();
+    SendMessageW(hwnd_, LVM_SETCOLUMNW, i, reinterpret_cast<LPARAM>(&c));
   }
 }
 
@@ -271,67 +273,74 @@ bool ListView::HandleNotify(NMHDR* nm, LRESULT& /*result*/) {
 
 int ListView::ColumnCount() const { return static_cast<int>(columns_.size()); }
 int ListView::ColumnWidth(int col) const {
-  return static_cast<int>(SendMessageA(hwnd_, LVM_GETCOLUMNWIDTH, col, 0));
+  return static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, col, 0));
 }
-void ListView::SetColumnWidth(int col, int width) { SendMessageA(hwnd_, LVM_SETCOLUMNWIDTH, col, width); }
+void ListView::SetColumnWidth(int col, int width) { SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, col, width); }
 
 int ListView::Add(const std::string& caption) {
-  std::string text = caption;
-  LVITEMA it = {};
+  std::wstring text = Widen(caption);
+  LVITEMW it = {};
   it.mask = LVIF_TEXT;
   it.iItem = Count();
-  it.pszText = &text[0];
-  return static_cast<int>(SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+  it.pszText = text.data();
+  return static_cast<int>(SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
 }
 
 void ListView::SetCell(int row, int col, const std::string& text) {
-  std::string t = text;
-  LVITEMA it = {};
+  std::wstring t = Widen(text);
+  LVITEMW it = {};
   it.iSubItem = col;
-  it.pszText = &t[0];
-  SendMessageA(hwnd_, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&it));
+  it.pszText = t.data();
+  SendMessageW(hwnd_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&it));
 }
 
 std::string ListView::Cell(int row, int col) const {
-  char buf[1024] = {};
-  LVITEMA it = {};
-  it.iSubItem = col;
-  it.pszText = buf;
-  it.cchTextMax = sizeof buf;
-  SendMessageA(hwnd_, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&it));
-  return buf;
+  // The cell's length is not asked for: the buffer grows until the text fits.
+  std::wstring buf(256, L'\0');
+  for (;;) {
+    LVITEMW it = {};
+    it.iSubItem = col;
+    it.pszText = buf.data();
+    it.cchTextMax = static_cast<int>(buf.size());
+    const LRESULT n = SendMessageW(hwnd_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&it));
+    if (n < static_cast<LRESULT>(buf.size()) - 1 || buf.size() >= 65536) {
+      buf.resize(n > 0 ? static_cast<size_t>(n) : 0);
+      return Narrow(buf);
+    }
+    buf.resize(buf.size() * 4);
+  }
 }
 
-void ListView::Delete(int row) { SendMessageA(hwnd_, LVM_DELETEITEM, row, 0); }
-void ListView::Clear() { SendMessageA(hwnd_, LVM_DELETEALLITEMS, 0, 0); }
-int ListView::Count() const { return static_cast<int>(SendMessageA(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
+void ListView::Delete(int row) { SendMessageW(hwnd_, LVM_DELETEITEM, row, 0); }
+void ListView::Clear() { SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0); }
+int ListView::Count() const { return static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
 bool ListView::Selected(int row) const {
-  return (SendMessageA(hwnd_, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+  return (SendMessageW(hwnd_, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 void ListView::SetSelected(int row, bool on) {
-  LVITEMA it = {};
+  LVITEMW it = {};
   it.stateMask = LVIS_SELECTED | (on ? LVIS_FOCUSED : 0);
   it.state = on ? (LVIS_SELECTED | LVIS_FOCUSED) : 0;
-  SendMessageA(hwnd_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&it));
+  SendMessageW(hwnd_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&it));
 }
-int ListView::SelCount() const { return static_cast<int>(SendMessageA(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0)); }
+int ListView::SelCount() const { return static_cast<int>(SendMessageW(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0)); }
 std::vector<int> ListView::SelectedRows() const {
   std::vector<int> rows;
-  for (int i = -1; (i = static_cast<int>(SendMessageA(hwnd_, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) rows.push_back(i);
+  for (int i = -1; (i = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) rows.push_back(i);
   return rows;
 }
 void ListView::SelectAll() {
-  LVITEMA it = {};
+  LVITEMW it = {};
   it.stateMask = LVIS_SELECTED;
   it.state = LVIS_SELECTED;
-  SendMessageA(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
+  SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
 }
 int ListView::ItemIndex() const {
-  return static_cast<int>(SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
-void ListView::BeginUpdate() { SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0); }
+void ListView::BeginUpdate() { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }
 void ListView::EndUpdate() {
-  SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 

@@ -133,17 +133,17 @@ HMENU MenuItem::ParentHandle() const { return parent_ ? parent_->submenu_ : null
 void MenuItem::Refresh() {
   HMENU host = ParentHandle();
   if (!host || !visible_) return;
-  std::string text = Caption();
-  MENUITEMINFOA mi = {};
+  std::wstring text = Widen(Caption());
+  MENUITEMINFOW mi = {};
   mi.cbSize = sizeof mi;
   mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
   mi.fType = IsSeparator() ? MFT_SEPARATOR : (radioItem ? MFT_RADIOCHECK : 0);
   mi.fState = (checked_ ? MFS_CHECKED : 0) | (enabled_ ? 0 : MFS_DISABLED) | (default_ ? MFS_DEFAULT : 0);
   mi.wID = id_;
   mi.hSubMenu = submenu_;
-  mi.dwTypeData = IsSeparator() ? nullptr : &text[0];
+  mi.dwTypeData = IsSeparator() ? nullptr : text.data();
   if (IsSeparator()) mi.fMask &= ~MIIM_STRING;
-  SetMenuItemInfoA(host, id_, FALSE, &mi);
+  SetMenuItemInfoW(host, id_, FALSE, &mi);
 }
 
 void MenuItem::Rebuild() {
@@ -153,12 +153,12 @@ void MenuItem::Rebuild() {
   UINT pos = 0;
   for (auto& item : items_) {
     if (!item->visible_) continue;
-    MENUITEMINFOA mi = {};
+    MENUITEMINFOW mi = {};
     mi.cbSize = sizeof mi;
     mi.fMask = MIIM_ID | MIIM_FTYPE;
     mi.wID = item->id_;
     mi.fType = item->IsSeparator() ? MFT_SEPARATOR : MFT_STRING;
-    InsertMenuItemA(submenu_, pos++, TRUE, &mi);
+    InsertMenuItemW(submenu_, pos++, TRUE, &mi);
     item->Refresh();
   }
 }
@@ -234,14 +234,14 @@ uint16_t PopupMenu::Popup(int x, int y, HWND owner) {
 }
 
 void PopupMenu::InsertInto(HMENU target, UINT position, const std::string& caption) {
-  std::string text = caption;
-  MENUITEMINFOA mi = {};
+  std::wstring text = Widen(caption);
+  MENUITEMINFOW mi = {};
   mi.cbSize = sizeof mi;
   mi.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_ID;
   mi.wID = root_.id_;
   mi.hSubMenu = Handle();
-  mi.dwTypeData = &text[0];
-  if (!InsertMenuItemA(target, position, TRUE, &mi)) ThrowLastError("Cannot insert the menu");
+  mi.dwTypeData = text.data();
+  if (!InsertMenuItemW(target, position, TRUE, &mi)) ThrowLastError("Cannot insert the menu");
   hosts_.push_back(target);
 }
 

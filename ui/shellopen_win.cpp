@@ -2,12 +2,15 @@
 
 #include <shellapi.h>
 
+#include "base/widetext_win.h"
+
 namespace lyrane {
 
 namespace {
 
 INT_PTR ShellOpenReal(const std::string& target) {
-  return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  // Widened, not WidePath: the target may be a link, and the shell takes no "\\?\" form.
+  return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", Widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
 }
 
 ShellOpener opener = ShellOpenReal;

@@ -90,11 +90,11 @@ void Edit::HandleCommand(WORD code) {
   if (code == EN_CHANGE) Fire(onChange);
 }
 
-void Edit::SelectAll() { SendMessageA(hwnd_, EM_SETSEL, 0, -1); }
+void Edit::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
 
-void Edit::SetReadOnly(bool on) { SendMessageA(hwnd_, EM_SETREADONLY, on ? TRUE : FALSE, 0); }
+void Edit::SetReadOnly(bool on) { SendMessageW(hwnd_, EM_SETREADONLY, on ? TRUE : FALSE, 0); }
 
-void Edit::SetMaxLength(int chars) { SendMessageA(hwnd_, EM_LIMITTEXT, chars > 0 ? chars : 0, 0); }
+void Edit::SetMaxLength(int chars) { SendMessageW(hwnd_, EM_LIMITTEXT, chars > 0 ? chars : 0, 0); }
 
 void Memo::CreateWindows(HWND parent) {
   // No scroll bars, as a memo has by default (the shortcut box is a one-line memo).
@@ -136,20 +136,20 @@ void CheckBox::HandleCommand(WORD code) {
   if (code == BN_CLICKED) Fire(onClick);
 }
 
-bool CheckBox::Checked() const { return SendMessageA(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool CheckBox::Checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void CheckBox::SetChecked(bool on) {
   if (on && kind_ == ControlKind::RadioButton) {
     // Like a radio button clicked: the others of its parent are unchecked.
     for (HWND w = GetWindow(GetParent(hwnd_), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
       if (w == hwnd_) continue;
-      char cls[16] = {};
-      GetClassNameA(w, cls, sizeof cls);
-      if (!lstrcmpiA(cls, "BUTTON") && (GetWindowLongPtrA(w, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-        SendMessageA(w, BM_SETCHECK, BST_UNCHECKED, 0);
+      wchar_t cls[16] = {};
+      GetClassNameW(w, cls, 16);
+      if (!lstrcmpiW(cls, L"BUTTON") && (GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+        SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);
     }
   }
-  SendMessageA(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // ---- Bevel ----
@@ -166,13 +166,13 @@ LRESULT CALLBACK BevelProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HDC dc = BeginPaint(wnd, &ps);
     RECT r;
     GetClientRect(wnd, &r);
-    UINT sides = static_cast<UINT>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    UINT sides = static_cast<UINT>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     DrawEdge(dc, &r, EDGE_ETCHED, sides);
     EndPaint(wnd, &ps);
     return 0;
   }
   if (msg == WM_NCHITTEST) return HTTRANSPARENT;
-  return DefWindowProcA(wnd, msg, wParam, lParam);
+  return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void Bevel::CreateWindows(HWND parent) {
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
   hwnd_ = MakeWindow(kBevelClass, 0, 0, parent, "");
   UINT sides = (decl_.options & opt::Vertical) ? BF_LEFT : (decl_.options & opt::Horizontal) ? BF_TOP : BF_RECT;
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, sides);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, sides);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -191,7 +191,7 @@ void Bevel::CreateWindows(HWND parent) {
 void TrackBar::CreateWindows(HWND parent) {
   DWORD style = WS_TABSTOP | TBS_AUTOTICKS | ((decl_.options & opt::Vertical) ? TBS_VERT : TBS_HORZ) |
                 ((decl_.options & opt::TicksBelow) ? TBS_BOTTOM : TBS_TOP);
-  hwnd_ = MakeWindow(TRACKBAR_CLASSA, style, 0, parent, "");
+  hwnd_ = MakeWindow("msctls_trackbar32", style, 0, parent, "");
   last_ = Position();
 }
 
@@ -203,17 +203,17 @@ void TrackBar::HandleScroll() {
 }
 
 void TrackBar::SetRange(int min, int max) {
-  SendMessageA(hwnd_, TBM_SETRANGEMIN, FALSE, min);
-  SendMessageA(hwnd_, TBM_SETRANGEMAX, TRUE, max);
+  SendMessageW(hwnd_, TBM_SETRANGEMIN, FALSE, min);
+  SendMessageW(hwnd_, TBM_SETRANGEMAX, TRUE, max);
   HandleScroll();
 }
-int TrackBar::Min() const { return static_cast<int>(SendMessageA(hwnd_, TBM_GETRANGEMIN, 0, 0)); }
-int TrackBar::Max() const { return static_cast<int>(SendMessageA(hwnd_, TBM_GETRANGEMAX, 0, 0)); }
-void TrackBar::SetPageSize(int n) { SendMessageA(hwnd_, TBM_SETPAGESIZE, 0, n); }
-void TrackBar::SetFrequency(int n) { SendMessageA(hwnd_, TBM_SETTICFREQ, n, 0); }
-int TrackBar::Position() const { return static_cast<int>(SendMessageA(hwnd_, TBM_GETPOS, 0, 0)); }
+int TrackBar::Min() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETRANGEMIN, 0, 0)); }
+int TrackBar::Max() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETRANGEMAX, 0, 0)); }
+void TrackBar::SetPageSize(int n) { SendMessageW(hwnd_, TBM_SETPAGESIZE, 0, n); }
+void TrackBar::SetFrequency(int n) { SendMessageW(hwnd_, TBM_SETTICFREQ, n, 0); }
+int TrackBar::Position() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0)); }
 void TrackBar::SetPosition(int pos) {
-  SendMessageA(hwnd_, TBM_SETPOS, TRUE, pos);
+  SendMessageW(hwnd_, TBM_SETPOS, TRUE, pos);
   HandleScroll();  // a change made by code is reported as well
 }
 
@@ -229,17 +229,17 @@ void SpinEdit::CreateWindows(HWND parent) {
   DWORD style = WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
   if (!(d.options & opt::Hidden)) style |= WS_VISIBLE;
   if (d.options & opt::Disabled) style |= WS_DISABLED;
-  updown_ = CreateWindowExA(0, UPDOWN_CLASSA, "", style, 0, 0, arrows, d.height, parent, nullptr, ThisModule(), nullptr);
+  updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", style, 0, 0, arrows, d.height, parent, nullptr, ThisModule(), nullptr);
   if (!updown_) ThrowLastError("Cannot create the control " + name_);
-  SendMessageA(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+  SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
   FitToDeclaredWidth();
-  SendMessageA(updown_, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);
+  SendMessageW(updown_, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);
   extraWindows.push_back(updown_);
   SetValue(std::atoi(d.text ? d.text : "0"));
 }
 
 void SpinEdit::Rebuddy() {
-  SendMessageA(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
+  SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
   FitToDeclaredWidth();
 }
 
@@ -296,17 +296,17 @@ int SpinEdit::Value() const {
 }
 
 void SpinEdit::SetValue(int v) {
-  SendMessageA(updown_, UDM_SETPOS32, 0, v);
+  SendMessageW(updown_, UDM_SETPOS32, 0, v);
   SetText(std::to_string(v));
 }
 
-void SpinEdit::SetRange(int min, int max) { SendMessageA(updown_, UDM_SETRANGE32, min, max); }
+void SpinEdit::SetRange(int min, int max) { SendMessageW(updown_, UDM_SETRANGE32, min, max); }
 
 // ---- ProgressBar ----
 
-void ProgressBar::CreateWindows(HWND parent) { hwnd_ = MakeWindow(PROGRESS_CLASSA, 0, 0, parent, ""); }
-void ProgressBar::SetRange(int min, int max) { SendMessageA(hwnd_, PBM_SETRANGE32, min, max); }
-int ProgressBar::Position() const { return static_cast<int>(SendMessageA(hwnd_, PBM_GETPOS, 0, 0)); }
-void ProgressBar::SetPosition(int pos) { SendMessageA(hwnd_, PBM_SETPOS, pos, 0); }
+void ProgressBar::CreateWindows(HWND parent) { hwnd_ = MakeWindow("msctls_progress32", 0, 0, parent, ""); }
+void ProgressBar::SetRange(int min, int max) { SendMessageW(hwnd_, PBM_SETRANGE32, min, max); }
+int ProgressBar::Position() const { return static_cast<int>(SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); }
+void ProgressBar::SetPosition(int pos) { SendMessageW(hwnd_, PBM_SETPOS, pos, 0); }
 
 }  // namespace lyrane

@@ -1,5 +1,6 @@
 // Measuring text as it will be drawn in a font, before any window draws it: the size of a label's
-// text, a row height, the dialog units of a dialog laid out by hand.
+// text, a row height, the dialog units of a dialog laid out by hand. Texts are UTF-8, measured
+// through the W calls.
 #pragma once
 #include <windows.h>
 
@@ -23,7 +24,7 @@ class TextMeter {
   // added): broken into lines at `width` with DT_WORDBREAK, one line per line end without it.
   // An empty text measures as one space, so that it is still one line high.
   SIZE Box(const std::string& text, int width, UINT format) const;
-  TEXTMETRICA Metrics() const;
+  TEXTMETRICW Metrics() const;
   // The font's base of dialog units: the average width of the 52 letters of the alphabet and
   // their height (a horizontal dialog unit is a quarter of the width, a vertical one an eighth of
   // the height).

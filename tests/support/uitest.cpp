@@ -1,10 +1,14 @@
 #include "tests/support/uitest.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
 #include "base/exclog_win.h"
+#include "base/widetext_win.h"
 
 namespace uitest {
 
@@ -20,9 +24,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
   DWORD start = GetTickCount();
   for (;;) {
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    // The W forms, so that a typed character reaches a Unicode window whole.
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&m);
-      DispatchMessageA(&m);
+      DispatchMessageW(&m);
     }
     if (done()) return true;
     if (GetTickCount() - start > limitMs) return done();
@@ -147,10 +152,97 @@ bool FocusWindow(HWND top, HWND focus) {
   return PumpUntil([&] { return GetForegroundWindow() == top && GetFocus() == focus; }, 3000);
 }
 
-std::string TextOf(HWND wnd) {
-  char buf[512] = {};
-  GetWindowTextA(wnd, buf, sizeof buf);
-  return buf;
+std::string TextOf(HWND wnd) { return lyrane::WindowText(wnd); }
+
+std::string MenuText(HMENU menu, int position) {
+  wchar_t buf[512] = {};
+  MENUITEMINFOW mi = {};
+  mi.cbSize = sizeof mi;
+  mi.fMask = MIIM_STRING;
+  mi.dwTypeData = buf;
+  mi.cch = 511;
+  if (!GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &mi)) return {};
+  return lyrane::Narrow(buf);
+}
+
+std::string ClassOf(HWND wnd) {
+  wchar_t cls[128] = {};
+  GetClassNameW(wnd, cls, 128);
+  return lyrane::Narrow(cls);
+}
+
+std::vector<std::string> ItemTexts(HWND control) {
+  std::vector<std::string> out;
+  const std::string cls = ClassOf(control);
+  auto text = [](std::wstring buf, LRESULT n) {
+    buf.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return lyrane::Narrow(buf);
+  };
+  if (!lstrcmpiA(cls.c_str(), "ListBox") && !(GetWindowLongPtrW(control, GWL_STYLE) & LBS_NODATA)) {
+    const int n = static_cast<int>(SendMessageW(control, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      const LRESULT len = SendMessageW(control, LB_GETTEXTLEN, i, 0);
+      std::wstring buf(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
+      out.push_back(text(buf, SendMessageW(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf.data()))));
+    }
+  } else if (!lstrcmpiA(cls.c_str(), "ComboBox")) {
+    const int n = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      const LRESULT len = SendMessageW(control, CB_GETLBTEXTLEN, i, 0);
+      std::wstring buf(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
+      out.push_back(text(buf, SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf.data()))));
+    }
+  } else if (!lstrcmpiA(cls.c_str(), "SysTabControl32")) {
+    const int n = static_cast<int>(SendMessageW(control, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      std::wstring buf(512, L'\0');
+      TCITEMW item = {};
+      item.mask = TCIF_TEXT;
+      item.pszText = buf.data();
+      item.cchTextMax = 511;
+      SendMessageW(control, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+      out.push_back(lyrane::Narrow(item.pszText));
+    }
+  } else if (!lstrcmpiA(cls.c_str(), "SysListView32")) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(control, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int c = 0; c < columns; ++c) {
+      std::wstring buf(512, L'\0');
+      LVCOLUMNW col = {};
+      col.mask = LVCF_TEXT;
+      col.pszText = buf.data();
+      col.cchTextMax = 511;
+      SendMessageW(control, LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
+      out.push_back(lyrane::Narrow(col.pszText));
+    }
+    const int rows = static_cast<int>(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < std::max(columns, 1); ++c) {
+        std::wstring buf(1024, L'\0');
+        LVITEMW item = {};
+        item.iSubItem = c;
+        item.pszText = buf.data();
+        item.cchTextMax = 1023;
+        out.push_back(text(buf, SendMessageW(control, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item))));
+      }
+  }
+  return out;
+}
+
+namespace {
+BOOL CALLBACK CollectTexts(HWND wnd, LPARAM lp) {
+  auto* out = reinterpret_cast<std::vector<std::string>*>(lp);
+  if (std::string t = TextOf(wnd); !t.empty()) out->push_back(t);
+  for (std::string& t : ItemTexts(wnd)) out->push_back(std::move(t));
+  return TRUE;
+}
+}  // namespace
+
+std::vector<std::string> WindowTexts(HWND top) {
+  std::vector<std::string> out;
+  if (std::string t = TextOf(top); !t.empty()) out.push_back(t);
+  EnumChildWindows(top, CollectTexts, reinterpret_cast<LPARAM>(&out));
+  return out;
 }
 
 namespace {
@@ -164,9 +256,7 @@ BOOL CALLBACK MatchTop(HWND wnd, LPARAM lp) {
   auto* s = reinterpret_cast<Search*>(lp);
   DWORD pid = 0;
   GetWindowThreadProcessId(wnd, &pid);
-  char cls[128] = {};
-  GetClassNameA(wnd, cls, sizeof cls);
-  if (pid == GetCurrentProcessId() && IsWindowVisible(wnd) && !lstrcmpiA(cls, s->cls.c_str()) &&
+  if (pid == GetCurrentProcessId() && IsWindowVisible(wnd) && !lstrcmpiA(ClassOf(wnd).c_str(), s->cls.c_str()) &&
       (s->text.empty() || TextOf(wnd) == s->text)) {
     s->found = wnd;
     return FALSE;
@@ -176,9 +266,7 @@ BOOL CALLBACK MatchTop(HWND wnd, LPARAM lp) {
 
 BOOL CALLBACK MatchChild(HWND wnd, LPARAM lp) {
   auto* s = reinterpret_cast<Search*>(lp);
-  char cls[128] = {};
-  GetClassNameA(wnd, cls, sizeof cls);
-  if (!lstrcmpiA(cls, s->cls.c_str()) && (s->text.empty() || TextOf(wnd) == s->text)) {
+  if (!lstrcmpiA(ClassOf(wnd).c_str(), s->cls.c_str()) && (s->text.empty() || TextOf(wnd) == s->text)) {
     s->found = wnd;
     return FALSE;
   }

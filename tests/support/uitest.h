@@ -66,7 +66,18 @@ bool FocusWindow(HWND top, HWND focus);
 HWND FindTopWindow(const std::string& cls, const std::string& caption);
 // The first child (at any depth) of `parent` with this class and, unless empty, this text.
 HWND FindChild(HWND parent, const std::string& cls, const std::string& text = "");
+// Texts read back through the wide API, as UTF-8 (compare them with u8"..." literals). Class and
+// caption arguments of the finders above are UTF-8 as well.
 std::string TextOf(HWND wnd);
+std::string ClassOf(HWND wnd);
+// The text of a menu entry by position (GetMenuItemInfoW); "" for a separator or no entry.
+std::string MenuText(HMENU menu, int position);
+// The rows of a list box that keeps strings, a combo box's rows, a tab control's tabs, a list
+// view's column captions and then its cells row by row; nothing for other controls.
+std::vector<std::string> ItemTexts(HWND control);
+// The texts of a window: its caption, then every child's text and items, at any depth, hidden
+// ones included (the pages of a page control other than the one in front).
+std::vector<std::string> WindowTexts(HWND top);
 
 // Whether the thread of `wnd` answers a message within `limitMs`: it has come through what it was
 // doing (a dialog's setting up, say) and is back in its message loop.
