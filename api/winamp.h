@@ -27,8 +27,9 @@ inline constexpr const char* kEqualiserClass = "Winamp EQ";
 
 // WM_WA_IPC requests: wParam = argument, lParam = request number.
 inline constexpr UINT WM_WA_IPC = WM_USER;
+// Winamp 5 answers a request it does not know with 1, Winamp 2 with 0: neither is a pointer.
 enum Ipc : LPARAM {
-  IPC_PLAYFILE = 100,  // also the dwData of the WM_COPYDATA file hand-over
+  IPC_PLAYFILE = 100,  // also the dwData of the WM_COPYDATA file hand-over (ANSI code page)
   IPC_DELETE = 101,
   IPC_ISPLAYING = 104,
   IPC_GETOUTPUTTIME = 105,
@@ -38,14 +39,19 @@ enum Ipc : LPARAM {
   IPC_GETLISTPOS = 125,
   IPC_GETEQDATA = 127,
   IPC_SETEQDATA = 128,
+  IPC_SETSKINW = 199,  // wParam: const wchar_t* (Winamp 5)
   IPC_SETSKIN = 200,
   IPC_GETSKIN = 201,
-  IPC_GETPLAYLISTFILE = 211,
+  IPC_GETPLAYLISTFILE = 211,   // answers const char*, a lossy copy in the ANSI code page
   IPC_GETPLAYLISTTITLE = 212,
+  IPC_GETPLAYLISTTITLEW = 213,  // answers const wchar_t* (Winamp 5)
+  IPC_GETPLAYLISTFILEW = 214,
   IPC_GET_SHUFFLE = 250,
   IPC_GET_REPEAT = 251,
   IPC_SET_SHUFFLE = 252,
   IPC_SET_REPEAT = 253,
+  IPC_PLAYFILEW = 1100,  // the WM_COPYDATA dwData for a wide file name; cbData counts its 0 (Winamp 5)
+  IPC_GETSKINW = 1201,   // wParam: a wchar_t buffer of MAX_PATH for the skin folder (Winamp 5)
 };
 
 // Main-menu commands (WM_COMMAND wParam).

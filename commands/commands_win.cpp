@@ -6,7 +6,9 @@
 #include "base/errors_win.h"
 #include "base/handles_win.h"
 #include "base/info.h"
+#include "base/widetext_win.h"
 #include "commands/cmdutil.h"
+#include "jumptofile/playlistfile_win.h"
 #include "player/in_plugin_win.h"
 #include "player/winampapi_win.h"
 #include "power/powercontrol_win.h"
@@ -23,9 +25,12 @@ using namespace winamp;
 
 namespace {
 
-std::string Lower(std::string s) {
-  if (!s.empty()) CharLowerBuffA(&s[0], static_cast<DWORD>(s.size()));
-  return s;
+// Lower case by the system's rules, on the wide text: the ANSI call would take UTF-8's bytes for
+// letters of the code page.
+std::string Lower(const std::string& s) {
+  std::wstring wide = Widen(s);
+  if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
 }
 
 bool Playable(const std::string& fileName, const InPluginList& inPlugins) {
@@ -87,7 +92,7 @@ void Command_ShowHide() {
   else Command_Show();
 }
 
-void Command_Close() { SendMessageA(WinampWnd, WM_CLOSE, 0, 0); }
+void Command_Close() { SendMessageW(WinampWnd, WM_CLOSE, 0, 0); }
 
 // An empty path would clear the user's playlist and load nothing: such a binding does nothing.
 void Command_HotPlaylist(const std::string& path) {
@@ -98,7 +103,7 @@ void Command_HotPlaylist(const std::string& path) {
 
 void Command_HotSkin(const std::string& path) {
   if (path.empty()) return;
-  SendMessageA(WinampWnd, WM_WA_IPC, reinterpret_cast<WPARAM>(path.c_str()), IPC_SETSKIN);
+  SetSkin(path);
 }
 
 namespace {
@@ -108,18 +113,19 @@ namespace {
 // is far beyond any music collection and keeps the recursion's stack use small.
 void CollectFolderFilesAt(const std::string& folder, int depth, std::vector<std::string>& files,
                           const InPluginList& inPlugins) {
-  WIN32_FIND_DATAA fd;
-  const UniqueFind h(FindFirstFileA(JoinPath(folder, "*.*").c_str(), &fd));
+  // Wide and through WidePath: names outside the code page, and paths past MAX_PATH, are listed.
+  WIN32_FIND_DATAW fd;
+  const UniqueFind h(FindFirstFileW(WidePath(JoinPath(folder, "*.*")).c_str(), &fd));
   if (!h) return;
   do {
-    std::string name = fd.cFileName;
+    std::string name = Narrow(fd.cFileName);
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       const bool enter = name != "." && name != ".." && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
       if (enter && depth < kHotFolderDepth) CollectFolderFilesAt(JoinPath(folder, name), depth + 1, files, inPlugins);
     } else if (Playable(name, inPlugins)) {
       files.push_back(JoinPath(folder, name));
     }
-  } while (FindNextFileA(h.get(), &fd));
+  } while (FindNextFileW(h.get(), &fd));
 }
 
 }  // namespace
@@ -135,14 +141,10 @@ void Command_HotFolder(const std::string& folder, const InPluginList* inPlugins)
     std::vector<std::string> files;
     if (inPlugins) CollectFolderFiles(folder, files, *inPlugins);
     const std::string m3u = JoinPath(WinampDir, "winamp.m3u");
-    DWORD attrs = GetFileAttributesA(m3u.c_str());
+    DWORD attrs = GetFileAttributesW(WidePath(m3u).c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY))
       throw std::runtime_error("Cannot open file \"" + m3u + "\". The system cannot find the file specified");
-    std::string text;
-    for (const auto& f : files) text += f + "\r\n";
-    WriteFileReplacing(m3u, text);
-    ClearPlaylist();
-    EnqueueFile(m3u);
+    ReplacePlaylist(files);
   } catch (...) {
     ReportCurrentException("Command_HotFolder");
   }

@@ -5,6 +5,7 @@
 #include "api/winamp.h"
 #include "base/errors_win.h"
 #include "base/info_win.h"
+#include "base/widetext_win.h"
 #include "commands/commands_win.h"
 #include "player/winampapi_win.h"
 #include "settings/config.h"
@@ -22,12 +23,12 @@ class WindowQueries : public PlayerQueries {
   int OutputTime() override { return Ask(0, winamp::IPC_GETOUTPUTTIME); }
 
  private:
-  int Ask(WPARAM w, LPARAM ipc) { return static_cast<int>(SendMessageA(wnd_, winamp::WM_WA_IPC, w, ipc)); }
+  int Ask(WPARAM w, LPARAM ipc) { return static_cast<int>(SendMessageW(wnd_, winamp::WM_WA_IPC, w, ipc)); }
   HWND wnd_;
 };
 
 bool FileExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
+  DWORD a = GetFileAttributesW(WidePath(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -68,10 +69,12 @@ void SavePlaylist(const Settings& settings) {
     const std::string backup = PlaylistBackupPath();
     const std::string temp = backup + ".tmp";
     const std::string source = JoinPath(WinampDir, "winamp.m3u");
-    const bool copied = CopyFileA(source.c_str(), temp.c_str(), FALSE) &&
-                        MoveFileExA(temp.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const std::wstring wideTemp = WidePath(temp);
+    const bool copied = CopyFileW(WidePath(source).c_str(), wideTemp.c_str(), FALSE) &&
+                        MoveFileExW(wideTemp.c_str(), WidePath(backup).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!copied) {
-      DeleteFileA(temp.c_str());
+      DeleteFileW(wideTemp.c_str());
       ReportError("Can not backup your current playlist", "SavePlaylist", nullptr);
     }
   } catch (...) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/codepage_win.h"
 #include "base/errors_win.h"
 #include "base/info_win.h"
+#include "jumptofile/playlistfile_win.h"
 #include "player/winampapi_win.h"
 #include "settings/config_win.h"
 #include "trackinfo/plugman_win.h"
@@ -60,15 +60,15 @@ class JumpToFileWnd::Mirror : public FilteredListMirror {
   }
   void ClearRows() override {
     pending_ = 0;
-    SendMessageA(box_->hwnd(), LB_RESETCONTENT, 0, 0);
+    SendMessageW(box_->hwnd(), LB_RESETCONTENT, 0, 0);
   }
   void BeginUpdate() override {
-    if (depth_++ == 0) SendMessageA(box_->hwnd(), WM_SETREDRAW, FALSE, 0);
+    if (depth_++ == 0) SendMessageW(box_->hwnd(), WM_SETREDRAW, FALSE, 0);
   }
   void EndUpdate() override {
     if (--depth_ > 0) return;
     Flush();
-    SendMessageA(box_->hwnd(), WM_SETREDRAW, TRUE, 0);
+    SendMessageW(box_->hwnd(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(box_->hwnd(), nullptr, TRUE);
   }
 
@@ -93,7 +93,7 @@ JumpToFileWnd::JumpToFileWnd(Settings& settings, TagReaderSource tagReaders)
   // The keys go to the filter whenever the dialog becomes active: typing is the point of it.
   form_.onMessage = [this](Form& f, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (msg != WM_ACTIVATE || LOWORD(wParam) == WA_INACTIVE) return false;
-    result = DefWindowProcA(f.hwnd(), msg, wParam, lParam);
+    result = DefWindowProcW(f.hwnd(), msg, wParam, lParam);
     if (Control* edit = f.Find("ebFilter")) SetFocus(edit->hwnd());
     return true;
   };
@@ -117,7 +117,7 @@ JumpToFileWnd::JumpToFileWnd(Settings& settings, TagReaderSource tagReaders)
     const bool listKey = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) &&
                          (wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_UP || wParam == VK_DOWN);
     if (!listKey && msg != WM_MOUSEWHEEL) return false;
-    result = SendMessageA(listBox_->hwnd(), msg, wParam, lParam);
+    result = SendMessageW(listBox_->hwnd(), msg, wParam, lParam);
     return true;
   };
   edit.onChange = [this](Control&) { FilterChanged(); };
@@ -191,28 +191,25 @@ void JumpToFileWnd::OkClick() {
   PlayEntries(positions);
 }
 
-// Several entries become the playlist, in list order: written to winamp.m3u, which Winamp reads
-// when it is enqueued. Playback is neither started nor stopped.
+// Several entries become the playlist, in list order, through the list file Winamp reads when it
+// is enqueued (see ReplacePlaylist). Playback is neither started nor stopped.
 void JumpToFileWnd::PlayEntries(const std::vector<int>& positions) {
   try {
     // Positions the playlist no longer holds (it changed while the dialog was open) have no file
     // name and are left out; with none left, the playlist stays as it is.
-    std::string text;
+    std::vector<std::string> files;
     for (int p : positions) {
-      const std::string file = GetPlaylistFile(p);
-      if (!file.empty()) text += file + "\r\n";
+      std::string file = GetPlaylistFile(p);
+      if (!file.empty()) files.push_back(std::move(file));
     }
-    if (text.empty()) return;
-    const std::string path = WinampDir + "winamp.m3u";
+    if (files.empty()) return;
     try {
-      WriteFileReplacing(path, text);
+      ReplacePlaylist(files);
     } catch (const std::exception&) {
       // Nothing is cleared: the user's playlist stays as it was.
       ReportError("Cannot open/write \"winamp.m3u\" playlist", "", form_.hwnd());
       return;
     }
-    ClearPlaylist();
-    EnqueueFile(path);
   } catch (...) {
     ReportCurrentException("");
   }

@@ -1,6 +1,6 @@
 // The jump-to-file dialog: the titles of Winamp's whole playlist, narrowed while the user types
 // part of one; Enter plays the one chosen entry, or makes the several chosen entries the playlist.
-// Resting the pointer on a row shows the file's tags.
+// Resting the pointer on a row shows the file's tags. Titles, file names and the filter are UTF-8.
 #pragma once
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/codepage_win.h"
+#include "base/widetext_win.h"
 #include "jumptofile/filteredlist.h"
 #include "settings/config.h"
 #include "trackinfo/plugman_win.h"
@@ -42,7 +42,7 @@ class JumpToFileWnd {
   TagReaderSource tagReaders_;
   Form form_;
   OwnerDataListBox* listBox_ = nullptr;
-  AnsiCodePage cp_;
+  SystemUtf8Text cp_;  // titles and the filter are UTF-8, upper-cased by the system's rules
   std::unique_ptr<Mirror> mirror_;
   FilteredList list_;
   std::vector<std::string> tagHints_;  // per playlist position, made on first hover

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/widetext_win.h"
+
 namespace lyrane {
 
 std::vector<std::string> ParseExtensionBlock(const char* block) {
@@ -12,6 +14,7 @@ std::vector<std::string> ParseExtensionBlock(const char* block) {
     std::string list(p);
     p += list.size() + 1;
     if (!list.empty()) CharLowerBuffA(&list[0], static_cast<DWORD>(list.size()));  // system ANSI rules
+    list = AnsiToUtf8(list);  // the module's texts are in the code page
     size_t start = 0;
     for (;;) {
       size_t semi = list.find(';', start);
@@ -27,7 +30,7 @@ std::vector<std::string> ParseExtensionBlock(const char* block) {
 
 InPlugin::InPlugin(const std::string& path) : fileName_(path) {
   UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-  library_.reset(LoadLibraryA(path.c_str()));
+  library_.reset(LoadLibraryW(WidePath(path).c_str()));
   SetErrorMode(oldMode);
   if (!library_) throw EInPlugin("Can not load library - " + path);
   auto entry = ProcAddress<winamp::GetInModuleProc>(library_.get(), winamp::kInModuleEntryName);
@@ -39,27 +42,29 @@ InPlugin::InPlugin(const std::string& path) : fileName_(path) {
 InPlugin::~InPlugin() = default;
 
 void LoadInPlugins(InPluginList& list, const std::string& folder) {
-  WIN32_FIND_DATAA fd;
-  const UniqueFind h(FindFirstFileA((folder + "\\in_*.dll").c_str(), &fd));
+  WIN32_FIND_DATAW fd;
+  const UniqueFind h(FindFirstFileW(WidePath(folder + "\\in_*.dll").c_str(), &fd));
   if (!h) return;
   do {
     try {
-      list.push_back(std::make_unique<InPlugin>(folder + "\\" + fd.cFileName));
+      list.push_back(std::make_unique<InPlugin>(folder + "\\" + Narrow(fd.cFileName)));
     } catch (const EInPlugin&) {
       // Not a Winamp input plug-in: skipped without a word.
     }
-  } while (FindNextFileA(h.get(), &fd));
+  } while (FindNextFileW(h.get(), &fd));
 }
 
 const InPlugin* FindInPlugin(const InPluginList& list, const std::string& extension) {
+  const std::wstring wanted = Widen(extension);
   for (const auto& p : list)
     for (const auto& e : p->Extensions())
-      if (lstrcmpiA(e.c_str(), extension.c_str()) == 0) return p.get();
+      if (lstrcmpiW(Widen(e).c_str(), wanted.c_str()) == 0) return p.get();
   return nullptr;
 }
 
+// The input plug-in's routines take names in the code page: what it lacks cannot reach them.
 void ShowInfoBox(const InPlugin& plugin, const std::string& fileName, HWND owner) {
-  if (plugin.Module() && plugin.Module()->InfoBox) plugin.Module()->InfoBox(fileName.c_str(), owner);
+  if (plugin.Module() && plugin.Module()->InfoBox) plugin.Module()->InfoBox(Utf8ToAnsi(fileName).c_str(), owner);
 }
 
 }  // namespace lyrane

@@ -1,5 +1,5 @@
 // Winamp's input plug-ins (Plugins\in_*.dll), loaded a second time to learn which extensions
-// Winamp plays and to open their file-information boxes.
+// Winamp plays and to open their file-information boxes. Paths and extensions are UTF-8.
 #pragma once
 #include <windows.h>
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api/winamp.h"
+#include "base/widetext_win.h"
 
 namespace lyrane {
 
@@ -12,17 +13,71 @@ HWND WinampWnd = nullptr;
 HWND PlaylistWnd = nullptr;
 std::string WinampDir;
 
-LRESULT IpcRequest(WPARAM argument, LPARAM ipc) { return SendMessageA(WinampWnd, WM_WA_IPC, argument, ipc); }
+LRESULT IpcRequest(WPARAM argument, LPARAM ipc) { return SendMessageW(WinampWnd, WM_WA_IPC, argument, ipc); }
 
-bool SendCommand(WPARAM id) { return SendMessageA(WinampWnd, WM_COMMAND, id, 0) == 0; }
+bool SendCommand(WPARAM id) { return SendMessageW(WinampWnd, WM_COMMAND, id, 0) == 0; }
 
 namespace {
+
+// What was learnt of the wide requests, and of which Winamp window.
+struct HostFacts {
+  HWND wnd = nullptr;
+  WideCalls wide = WideCalls::Unknown;
+};
+HostFacts gHostFacts;
+
+WideCalls Known() { return gHostFacts.wnd == WinampWnd ? gHostFacts.wide : WideCalls::Unknown; }
+void Learn(WideCalls wide) { gHostFacts = {WinampWnd, wide}; }
+
+// The answers 0 and 1 (and anything in the first 64 KB, which no process maps) are no text.
+bool IsPointer(LRESULT answer) { return static_cast<ULONG_PTR>(answer) >= 0x10000; }
+
 // Texts returned by pointer belong to Winamp: copy them at once.
-std::string CopyText(LRESULT pointer) {
-  const char* p = reinterpret_cast<const char*>(pointer);
-  return p ? std::string(p) : std::string();
+std::string CopyAnsiText(LRESULT answer) {
+  return IsPointer(answer) ? AnsiToUtf8(reinterpret_cast<const char*>(answer)) : std::string();
 }
+
+// A wide request for entry `index`: its text, or null when the host has no wide requests or no
+// such entry. Learns which it is from the first entry that exists.
+const wchar_t* AskWide(int index, LPARAM ipc) {
+  const WideCalls known = Known();
+  if (known == WideCalls::No) return nullptr;
+  const LRESULT answer = IpcRequest(static_cast<WPARAM>(index), ipc);
+  if (IsPointer(answer)) {
+    if (known == WideCalls::Unknown) Learn(WideCalls::Yes);
+    return reinterpret_cast<const wchar_t*>(answer);
+  }
+  if (known == WideCalls::Unknown && index >= 0 && index < GetListLength()) Learn(WideCalls::No);
+  return nullptr;
+}
+
+std::string PlaylistText(int index, LPARAM wideIpc, LPARAM ansiIpc) {
+  if (const wchar_t* text = AskWide(index, wideIpc)) return Narrow(text);
+  if (Known() == WideCalls::Yes) return {};  // Winamp 5 has no such entry
+  return CopyAnsiText(IpcRequest(static_cast<WPARAM>(index), ansiIpc));
+}
+
+bool HandOver(ULONG_PTR kind, const void* data, size_t bytes) {
+  COPYDATASTRUCT cds;
+  cds.dwData = kind;
+  cds.cbData = static_cast<DWORD>(bytes);
+  cds.lpData = const_cast<void*>(data);
+  return SendMessageW(WinampWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)) != 0;
+}
+
+void HandOverAnsi(const std::string& path) {
+  const std::string ansi = Utf8ToAnsi(path);
+  HandOver(IPC_PLAYFILE, ansi.c_str(), ansi.size() + 1);
+}
+
 }  // namespace
+
+WideCalls HostWideCalls() {
+  if (Known() == WideCalls::Unknown && GetListLength() > 0) AskWide(0, IPC_GETPLAYLISTTITLEW);
+  return Known();
+}
+
+void ForgetHostWideCalls() { gHostFacts = {}; }
 
 void ClearPlaylist() { IpcRequest(0, IPC_DELETE); }
 PlayingStatus PlayState() { return PlayingStatusFromAnswer(IpcRequest(0, IPC_ISPLAYING)); }
@@ -35,21 +90,47 @@ bool SetPlaylistPos(int index) { return IpcRequest(static_cast<WPARAM>(index), I
 int GetListLength() { return static_cast<int>(IpcRequest(0, IPC_GETLISTLENGTH)); }
 int GetListPos() { return static_cast<int>(IpcRequest(0, IPC_GETLISTPOS)); }
 
+// The skin's name is no playlist entry, so whether the host answers the wide requests is taken
+// from the playlist; while that is unknown, the ANSI request, which every Winamp answers.
 std::string GetSkinName() {
-  char buf[260] = {};
+  if (HostWideCalls() == WideCalls::Yes) {
+    wchar_t buf[MAX_PATH] = {};
+    IpcRequest(reinterpret_cast<WPARAM>(buf), IPC_GETSKINW);
+    return Narrow(std::wstring_view(buf, wcsnlen(buf, MAX_PATH)));
+  }
+  char buf[MAX_PATH] = {};
   IpcRequest(reinterpret_cast<WPARAM>(buf), IPC_GETSKIN);
-  return std::string(buf, strnlen(buf, sizeof buf));
+  return AnsiToUtf8(std::string_view(buf, strnlen(buf, sizeof buf)));
 }
 
-std::string GetPlaylistFile(int index) { return CopyText(IpcRequest(static_cast<WPARAM>(index), IPC_GETPLAYLISTFILE)); }
-std::string GetPlaylistTitle(int index) { return CopyText(IpcRequest(static_cast<WPARAM>(index), IPC_GETPLAYLISTTITLE)); }
+// A name in the code page goes the ANSI way even to Winamp 5: it is what Winamp has always been
+// sent, and what the plug-in's own watch on skin changes sees.
+void SetSkin(const std::string& path) {
+  if (!FitsAnsiCodePage(path) && HostWideCalls() == WideCalls::Yes) {
+    const std::wstring wide = Widen(path);
+    IpcRequest(reinterpret_cast<WPARAM>(wide.c_str()), IPC_SETSKINW);
+    return;
+  }
+  const std::string ansi = Utf8ToAnsi(path);
+  IpcRequest(reinterpret_cast<WPARAM>(ansi.c_str()), IPC_SETSKIN);
+}
+
+std::string GetPlaylistFile(int index) { return PlaylistText(index, IPC_GETPLAYLISTFILEW, IPC_GETPLAYLISTFILE); }
+std::string GetPlaylistTitle(int index) { return PlaylistText(index, IPC_GETPLAYLISTTITLEW, IPC_GETPLAYLISTTITLE); }
+
+bool EnqueueFileWide(const std::string& path) {
+  const WideCalls wide = HostWideCalls();
+  if (wide == WideCalls::No) return false;
+  const int before = wide == WideCalls::Unknown ? GetListLength() : 0;
+  const std::wstring name = Widen(path);
+  HandOver(IPC_PLAYFILEW, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  return wide == WideCalls::Yes || GetListLength() > before;
+}
 
 void EnqueueFile(const std::string& path) {
-  COPYDATASTRUCT cds;
-  cds.dwData = IPC_PLAYFILE;
-  cds.cbData = static_cast<DWORD>(path.size() + 1);
-  cds.lpData = const_cast<char*>(path.c_str());
-  SendMessageA(WinampWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  const WideCalls wide = HostWideCalls();
+  if (wide == WideCalls::No || (wide == WideCalls::Unknown && FitsAnsiCodePage(path))) return HandOverAnsi(path);
+  if (!EnqueueFileWide(path)) HandOverAnsi(path);
 }
 
 bool ButtonPrev() { return SendCommand(WINAMP_BUTTON1); }

@@ -1,5 +1,6 @@
 // The player interface: every request the plug-in makes of Winamp, each a synchronous
-// SendMessage to WinampWnd from Winamp's main thread.
+// SendMessage to WinampWnd from Winamp's main thread. Texts are UTF-8: Winamp 5's wide requests
+// where the host answers them, Winamp 2's ANSI ones (converted from the code page) otherwise.
 #pragma once
 #include <windows.h>
 
@@ -28,10 +29,27 @@ bool JumpToTime(int milliseconds);
 bool SetPlaylistPos(int index);
 int GetListLength();
 int GetListPos();
-std::string GetSkinName();
+// Whether Winamp answers the wide requests (Winamp 5) or only the ANSI ones (Winamp 2). Neither
+// answers a request it does not know with a pointer (Winamp 5 with 1, Winamp 2 with 0), and both
+// answer null for an entry that is not there; so it is learnt once per Winamp window, from the
+// first wide request for an entry that exists, and is Unknown while the playlist is empty.
+enum class WideCalls { Unknown, Yes, No };
+WideCalls HostWideCalls();
+// Forgets what was learnt (a new Winamp behind the same window).
+void ForgetHostWideCalls();
+
+std::string GetSkinName();  // the skin's folder; empty for the base skin
+void SetSkin(const std::string& path);
 std::string GetPlaylistFile(int index);
 std::string GetPlaylistTitle(int index);
+// Appends a file (or the entries of a playlist file) to the playlist: the wide hand-over where the
+// host answers the wide requests, the ANSI one otherwise. While that is unknown (an empty
+// playlist), a name that fits the code page goes the ANSI way, which every Winamp takes; another
+// goes the wide way, and the ANSI way after it when the playlist did not grow (Winamp 2).
 void EnqueueFile(const std::string& path);
+// The wide hand-over alone: false when the host is known not to take it or the playlist did not
+// grow while that was unknown.
+bool EnqueueFileWide(const std::string& path);
 
 bool ButtonPrev();
 bool ButtonPlay();

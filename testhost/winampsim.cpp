@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 using namespace winamp;
 
@@ -14,11 +14,54 @@ namespace {
 constexpr UINT_PTR kTickTimer = 1;
 constexpr int kMainW = 275, kMainH = 116;
 
+// The stand-in's own conversions (it sits below the plug-in's text layer): UTF-8 inside, the
+// code page or UTF-16 at the requests.
+std::wstring FromCodePage(UINT cp, const std::string& s, DWORD flags = 0) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+std::string ToCodePage(UINT cp, const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// UTF-8 to UTF-16; bytes that are no valid UTF-8 are taken as the code page.
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  std::wstring w = FromCodePage(CP_UTF8, utf8, MB_ERR_INVALID_CHARS);
+  return w.empty() ? FromCodePage(CP_ACP, utf8) : w;
+}
+std::string Utf8(const std::wstring& w) { return ToCodePage(CP_UTF8, w); }
+std::string AnsiToUtf8(const std::string& ansi) { return Utf8(FromCodePage(CP_ACP, ansi)); }
+// The lossy copy Winamp 5 hands out to the ANSI requests: what the code page lacks becomes "?".
+std::string Utf8ToAnsi(const std::string& utf8) { return ToCodePage(CP_ACP, Wide(utf8)); }
+
 std::string ProgramFolder() {
-  char buf[MAX_PATH + 1] = {};
-  GetModuleFileNameA(nullptr, buf, MAX_PATH);
-  std::string p(buf);
+  wchar_t buf[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  std::string p = Utf8(buf);
   return p.substr(0, p.find_last_of('\\') + 1);
+}
+
+// The bytes of a file named in UTF-8; empty when it cannot be read.
+std::string ReadBytes(const std::string& path) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string bytes;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+  CloseHandle(h);
+  return bytes;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -62,10 +105,15 @@ void RegisterClassOnce(const char* name) {
   RegisterClassA(&wc);
 }
 
+// Request answers that are texts: a pointer, or 0 where there is no such entry.
+LRESULT Pointer(const void* p) { return reinterpret_cast<LRESULT>(p); }
+
 }  // namespace
 
 WinampSim::WinampSim(SimOptions options)
-    : folder_(options.folder.empty() ? ProgramFolder() : options.folder), persist_(options.persistPlaylist) {
+    : folder_(options.folder.empty() ? ProgramFolder() : options.folder),
+      persist_(options.persistPlaylist),
+      winamp2_(options.winamp2) {
   live.push_back(this);
   if (persist_) AppendPlaylistFile(folder_ + "winamp.m3u");
   for (const char* cls : {kMainClass, kPlaylistClass, kEqualiserClass}) RegisterClassOnce(cls);
@@ -146,6 +194,7 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA && lParam) {
     auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (cds->lpData) r.data.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+    r.dataKind = cds->dwData;
   }
   if (msg != WM_TIMER && msg != WM_PAINT && msg != WM_NCHITTEST && msg != WM_SETCURSOR && msg != WM_MOUSEMOVE)
     received.push_back(std::move(r));
@@ -163,8 +212,7 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_SYSCOMMAND && LOWORD(wParam) < 40000) break;
         return HandleCommand(LOWORD(wParam));
       case WM_COPYDATA:
-        HandleCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        return TRUE;
+        return HandleCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
       case WM_TIMER:
         if (wParam == kTickTimer) Tick();
         return 0;
@@ -241,23 +289,51 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
       eq[lastEqPosition_] = static_cast<int>(wParam);
       return 0;
     case IPC_SETSKIN:
-      skinName = wParam ? reinterpret_cast<const char*>(wParam) : "";
+      skinName = wParam ? AnsiToUtf8(reinterpret_cast<const char*>(wParam)) : "";
+      Invalidate();
       return 0;
     case IPC_GETSKIN: {
       if (wParam) {
-        std::string dir = SkinFolder();
+        const std::string dir = Utf8ToAnsi(SkinFolder());
         char* buf = reinterpret_cast<char*>(wParam);
         size_t n = std::min<size_t>(dir.size(), MAX_PATH - 1);
         memcpy(buf, dir.data(), n);
         buf[n] = 0;
       }
-      skinAnswer_ = skinName;
-      return reinterpret_cast<LRESULT>(skinAnswer_.c_str());
+      skinAnswer_ = Utf8ToAnsi(skinName);
+      return Pointer(skinAnswer_.c_str());
     }
     case IPC_GETPLAYLISTFILE:
-      return static_cast<int>(wParam) < count ? reinterpret_cast<LRESULT>(playlist[wParam].file.c_str()) : 0;
-    case IPC_GETPLAYLISTTITLE:
-      return static_cast<int>(wParam) < count ? reinterpret_cast<LRESULT>(playlist[wParam].title.c_str()) : 0;
+    case IPC_GETPLAYLISTTITLE: {
+      const size_t i = wParam;
+      if (i >= playlist.size()) return 0;
+      ansiAnswer_ = Utf8ToAnsi(ipc == IPC_GETPLAYLISTFILE ? playlist[i].file : playlist[i].title);
+      return Pointer(ansiAnswer_.c_str());
+    }
+    case IPC_GETPLAYLISTFILEW:
+    case IPC_GETPLAYLISTTITLEW: {
+      const size_t i = wParam;
+      if (winamp2_ || i >= playlist.size()) return 0;
+      wideAnswer_ = Wide(ipc == IPC_GETPLAYLISTFILEW ? playlist[i].file : playlist[i].title);
+      return Pointer(wideAnswer_.c_str());
+    }
+    case IPC_SETSKINW:
+      if (winamp2_) return 0;
+      skinName = wParam ? Utf8(reinterpret_cast<const wchar_t*>(wParam)) : "";
+      Invalidate();
+      return 0;
+    case IPC_GETSKINW: {
+      if (winamp2_) return 0;
+      if (wParam) {
+        const std::wstring dir = Wide(SkinFolder());
+        wchar_t* buf = reinterpret_cast<wchar_t*>(wParam);
+        size_t n = std::min<size_t>(dir.size(), MAX_PATH - 1);
+        wmemcpy(buf, dir.data(), n);
+        buf[n] = 0;
+      }
+      wideSkinAnswer_ = Wide(skinName);
+      return Pointer(wideSkinAnswer_.c_str());
+    }
     case IPC_GET_SHUFFLE:
       return shuffle ? 1 : 0;
     case IPC_GET_REPEAT:
@@ -269,7 +345,7 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
       repeat = wParam != 0;
       return 0;
     default:
-      return 0;
+      return winamp2_ ? 0 : 1;  // what each Winamp answers a request it does not know
   }
 }
 
@@ -320,19 +396,34 @@ LRESULT WinampSim::HandleCommand(WPARAM id) {
   return 0;
 }
 
-void WinampSim::HandleCopyData(const COPYDATASTRUCT* cds) {
-  if (!cds || cds->dwData != IPC_PLAYFILE || !cds->lpData || cds->cbData == 0) return;
-  const char* p = static_cast<const char*>(cds->lpData);
-  std::string path(p, strnlen(p, cds->cbData));
-  if (EndsWith(path, ".m3u") || EndsWith(path, ".pls")) AppendPlaylistFile(path);
+LRESULT WinampSim::HandleCopyData(const COPYDATASTRUCT* cds) {
+  if (!cds || !cds->lpData || cds->cbData == 0) return FALSE;
+  std::string path;
+  if (cds->dwData == IPC_PLAYFILE) {
+    const char* p = static_cast<const char*>(cds->lpData);
+    path = AnsiToUtf8(std::string(p, strnlen(p, cds->cbData)));
+  } else if (cds->dwData == IPC_PLAYFILEW && !winamp2_) {
+    const wchar_t* p = static_cast<const wchar_t*>(cds->lpData);
+    path = Utf8(std::wstring(p, wcsnlen(p, cds->cbData / sizeof(wchar_t))));
+  } else {
+    return FALSE;
+  }
+  if (EndsWith(path, ".m3u") || EndsWith(path, ".m3u8") || EndsWith(path, ".pls")) AppendPlaylistFile(path);
   else AddFile(path);
+  return TRUE;
 }
 
 // Winamp appends the entries of a playlist file one by one; relative entries are taken from the
-// playlist file's folder.
+// playlist file's folder. A .m3u8 is UTF-8, a .m3u or .pls is in the code page.
 void WinampSim::AppendPlaylistFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return;
+  std::string bytes = ReadBytes(path);
+  if (bytes.empty()) return;
+  if (EndsWith(path, ".m3u8")) {
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  } else {
+    bytes = AnsiToUtf8(bytes);
+  }
+  std::istringstream in(bytes);
   const std::string base = FolderOf(path);
   const bool pls = EndsWith(path, ".pls");
   std::string line, pendingTitle;
@@ -365,10 +456,17 @@ void WinampSim::AppendPlaylistFile(const std::string& path) {
   Invalidate();
 }
 
+// In the code page, as Winamp writes winamp.m3u.
 void WinampSim::SavePlaylistFile() {
-  std::ofstream out(folder_ + "winamp.m3u", std::ios::binary | std::ios::trunc);
-  out << "#EXTM3U\r\n";
-  for (const auto& e : playlist) out << "#EXTINF:" << e.lengthSeconds << "," << e.title << "\r\n" << e.file << "\r\n";
+  std::string text = "#EXTM3U\r\n";
+  for (const auto& e : playlist)
+    text += "#EXTINF:" + std::to_string(e.lengthSeconds) + "," + Utf8ToAnsi(e.title) + "\r\n" + Utf8ToAnsi(e.file) + "\r\n";
+  HANDLE h = CreateFileW(Wide(folder_ + "winamp.m3u").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(h);
 }
 
 void WinampSim::Tick() {
@@ -403,6 +501,11 @@ void WinampSim::Paint(HWND wnd) {
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HGDIOBJ old = SelectObject(dc, font);
   char line[512];
+  // The titles are UTF-8: drawn through the wide call.
+  auto textOut = [dc](int x, int y, const char* utf8) {
+    const std::wstring w = Wide(utf8);
+    TextOutW(dc, x, y, w.c_str(), static_cast<int>(w.size()));
+  };
   const int count = static_cast<int>(playlist.size());
   if (wnd == main_) {
     SetTextColor(dc, RGB(200, 200, 200));
@@ -414,7 +517,7 @@ void WinampSim::Paint(HWND wnd) {
     TextOutA(dc, 6, 30, line, static_cast<int>(strlen(line)));
     if (pos < count) {
       snprintf(line, sizeof line, "%d. %s", pos + 1, playlist[pos].title.c_str());
-      TextOutA(dc, 6, 52, line, static_cast<int>(strlen(line)));
+      textOut(6, 52, line);
     }
     snprintf(line, sizeof line, "Vol %d%%  %s%s", volume * 100 / 255, shuffle ? "SHUF " : "", repeat ? "REP" : "");
     TextOutA(dc, 6, 90, line, static_cast<int>(strlen(line)));
@@ -424,7 +527,7 @@ void WinampSim::Paint(HWND wnd) {
     for (int i = 0; i < count && 22 + i * 16 < rc.bottom; ++i) {
       SetTextColor(dc, i == pos ? RGB(255, 255, 255) : RGB(0, 200, 0));
       snprintf(line, sizeof line, "%d. %s", i + 1, playlist[i].title.c_str());
-      TextOutA(dc, 6, 22 + i * 16, line, static_cast<int>(strlen(line)));
+      textOut(6, 22 + i * 16, line);
     }
   } else if (wnd == eq_) {
     SetTextColor(dc, RGB(200, 200, 200));
@@ -446,7 +549,7 @@ void WinampSim::Paint(HWND wnd) {
 LoadedPlugin WinampSim::LoadPlugin(const std::string& path) {
   LoadedPlugin p;
   p.file = path;
-  p.module = LoadLibraryA(path.c_str());
+  p.module = LoadLibraryW(Wide(path).c_str());
   if (!p.module) return p;
   auto entry = reinterpret_cast<GetGeneralPurposePluginProc>(GetProcAddress(p.module, kGppEntryName));
   p.record = entry ? entry() : nullptr;
@@ -469,14 +572,14 @@ LoadedPlugin WinampSim::LoadPlugin(const std::string& path) {
 }
 
 int WinampSim::LoadPlugins() {
-  WIN32_FIND_DATAA fd;
+  WIN32_FIND_DATAW fd;
   std::string dir = folder_ + "Plugins\\";
-  HANDLE h = FindFirstFileA((dir + "gen_*.dll").c_str(), &fd);
+  HANDLE h = FindFirstFileW(Wide(dir + "gen_*.dll").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return 0;
   int running = 0;
   do {
-    if (LoadPlugin(dir + fd.cFileName).record) ++running;
-  } while (FindNextFileA(h, &fd));
+    if (LoadPlugin(dir + Utf8(fd.cFileName)).record) ++running;
+  } while (FindNextFileW(h, &fd));
   FindClose(h);
   return running;
 }

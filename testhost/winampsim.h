@@ -14,6 +14,8 @@
 
 namespace testhost {
 
+// Texts are UTF-8, as Winamp 5 holds its playlist in Unicode; the ANSI requests hand out lossy
+// copies in the code page. Bytes that are no valid UTF-8 are taken as the code page.
 struct Entry {
   std::string file;
   std::string title;
@@ -27,6 +29,7 @@ struct Received {
   WPARAM wParam;
   LPARAM lParam;
   std::string data;  // WM_COPYDATA: the bytes handed over
+  ULONG_PTR dataKind = 0;  // WM_COPYDATA: its dwData
 };
 
 struct LoadedPlugin {
@@ -43,6 +46,9 @@ struct SimOptions {
   // Like Winamp: load winamp.m3u from the folder at start. (Winamp's playlist is always written
   // into it at shut-down, before the plug-ins quit.)
   bool persistPlaylist = false;
+  // Answer like Winamp 2: no wide requests (213, 214, 199, 1201 and the IPC_PLAYFILEW hand-over
+  // answer 0 and do nothing), and a request it does not know answers 0 instead of Winamp 5's 1.
+  bool winamp2 = false;
 };
 
 class WinampSim {
@@ -67,8 +73,11 @@ class WinampSim {
   int eq[winamp::kEqualiserPositions] = {31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 1, 0};
   bool shuffle = false;
   bool repeat = false;
-  std::string skinName;  // empty: the base skin
+  std::string skinName;  // empty: the base skin; UTF-8
   void AddFile(const std::string& file, int lengthSeconds = 180);
+  // Switches between Winamp 5's answers (the default) and Winamp 2's (see SimOptions::winamp2).
+  void AnswerLikeWinamp2(bool on = true) { winamp2_ = on; }
+  bool answersLikeWinamp2() const { return winamp2_; }
   std::string SkinFolder() const;
 
   // An IPC request (WM_WA_IPC with lParam = key) or a menu command (WM_COMMAND with wParam = key)
@@ -114,7 +123,7 @@ class WinampSim {
   LRESULT Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleIpc(WPARAM wParam, LPARAM ipc);
   LRESULT HandleCommand(WPARAM id);
-  void HandleCopyData(const COPYDATASTRUCT* cds);
+  LRESULT HandleCopyData(const COPYDATASTRUCT* cds);
   void AppendPlaylistFile(const std::string& path);
   void Tick();
   void SavePlaylistFile();
@@ -123,14 +132,18 @@ class WinampSim {
 
   std::string folder_;
   bool persist_ = false;
+  bool winamp2_ = false;
   bool closing_ = false;
   HWND main_ = nullptr, pe_ = nullptr, eq_ = nullptr;
   HMENU menu_ = nullptr;
   int lastEqPosition_ = 0;
   DWORD lastTick_ = 0;
   std::map<std::pair<UINT, LPARAM>, LRESULT> forced_;
-  std::string skinAnswer_;
-  static std::vector<WinampSim*> live;  // every stand-in of the thread, for Pump  // IPC_GETSKIN answers a pointer to this
+  // The texts the pointer-answering requests hand out: valid until the next such request, as
+  // the plug-in copies them at once.
+  std::string skinAnswer_, ansiAnswer_;
+  std::wstring wideSkinAnswer_, wideAnswer_;
+  static std::vector<WinampSim*> live;  // every stand-in of the thread, for Pump
 };
 
 }  // namespace testhost

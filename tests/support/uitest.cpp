@@ -232,14 +232,13 @@ std::vector<std::string> ItemTexts(HWND control) {
 namespace {
 BOOL CALLBACK CollectTexts(HWND wnd, LPARAM lp) {
   auto* out = reinterpret_cast<std::vector<std::string>*>(lp);
-  if (!IsWindowVisible(wnd)) return TRUE;
   if (std::string t = TextOf(wnd); !t.empty()) out->push_back(t);
   for (std::string& t : ItemTexts(wnd)) out->push_back(std::move(t));
   return TRUE;
 }
 }  // namespace
 
-std::vector<std::string> ShownTexts(HWND top) {
+std::vector<std::string> WindowTexts(HWND top) {
   std::vector<std::string> out;
   if (std::string t = TextOf(top); !t.empty()) out.push_back(t);
   EnumChildWindows(top, CollectTexts, reinterpret_cast<LPARAM>(&out));

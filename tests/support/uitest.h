@@ -75,8 +75,9 @@ std::string MenuText(HMENU menu, int position);
 // The rows of a list box that keeps strings, a combo box's rows, a tab control's tabs, a list
 // view's column captions and then its cells row by row; nothing for other controls.
 std::vector<std::string> ItemTexts(HWND control);
-// What a window shows as text: its caption, then every visible child's text and items.
-std::vector<std::string> ShownTexts(HWND top);
+// The texts of a window: its caption, then every child's text and items, at any depth, hidden
+// ones included (the pages of a page control other than the one in front).
+std::vector<std::string> WindowTexts(HWND top);
 
 // Whether the thread of `wnd` answers a message within `limitMs`: it has come through what it was
 // doing (a dialog's setting up, say) and is back in its message loop.

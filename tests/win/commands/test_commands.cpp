@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "api/sharedblock.h"
+#include "base/widetext_win.h"
 #include "commands/commands_win.h"
 #include "host/commandwnd_win.h"
 #include "testhost/boxwatch.h"
@@ -178,6 +179,16 @@ TEST_F(Commands, HotPlaylistAndHotSkin) {
   EXPECT_EQ(sim->skinName, "C:\\Skins\\Bento.wsz");
 }
 
+// Names outside the code page reach Winamp 5 whole, through its wide requests.
+TEST_F(Commands, HotPlaylistAndHotSkinTakeNamesOutsideTheCodePage) {
+  sim->AddFile("C:\\m\\old.mp3");
+  Command_HotPlaylist(u8"C:\\Списки\\вечер.mp3");
+  ASSERT_EQ(sim->playlist.size(), 1u);
+  EXPECT_EQ(sim->playlist[0].file, u8"C:\\Списки\\вечер.mp3");
+  RunCommand(WinampCommand::wacHotskin, u8"C:\\Skins\\Тёмная.wsz", targets);
+  EXPECT_EQ(sim->skinName, u8"C:\\Skins\\Тёмная.wsz");
+}
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
@@ -272,6 +283,60 @@ TEST_F(Commands, HotFolderStopsAtItsDepthBound) {
   const std::vector<std::string> got = HotFolderPlaylist(*sim, tree.root() + "\\music", targets);
   ASSERT_EQ(got.size(), want.size());
   EXPECT_EQ(got, want);
+}
+
+// A media file made by the real tools (the tag readers' test set).
+std::string Media(const std::string& name) { return std::string("Z:") + LYRANE_TAG_MEDIA_DIR + "/" + name; }
+
+// Hot Folder lists through the wide calls, so folders whose names lie outside the code page and
+// folders deeper than MAX_PATH play. Names outside the code page reach Winamp 5 through
+// winamp.m3u8 in UTF-8 (winamp.m3u is left alone); a list of code-page names is winamp.m3u in the
+// code page, and Winamp 2 gets that file whatever the names, lossy as nothing better exists.
+TEST_F(Commands, HotFolderPlaysFoldersOutsideTheCodePageAndPastMaxPath) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  TempTree tree;
+  std::string deep = "deep";
+  while (tree.root().size() + deep.size() < 300) deep += "\\" + std::string(30, 'd');
+  const struct {
+    const char* what;
+    bool winamp2;
+    std::string folder;              // under the tree
+    std::vector<std::string> files;  // made in the folder from the real media files
+    const char* listFile;
+    std::string playedFolder;  // the folder Winamp's entries name, as Winamp holds them
+  } cases[] = {
+      {"Cyrillic", false, u8"Музыка", {u8"Ночь.ogg", "a.mp3"}, "winamp.m3u8", u8"Музыка"},
+      {"Japanese", false, u8"音楽\\東京", {u8"東京.mp3"}, "winamp.m3u8", u8"音楽\\東京"},
+      {"past MAX_PATH", false, deep, {"a.mp3", "b.ogg"}, "winamp.m3u", deep},
+      {"Latin-1, Winamp 2", true, u8"Café", {u8"Été.mp3"}, "winamp.m3u", u8"Café"},
+      {"Cyrillic, Winamp 2", true, u8"Песни", {"a.mp3"}, "winamp.m3u", "?????"},
+  };
+  const std::string m3u = sim->folder() + "winamp.m3u", m3u8 = sim->folder() + "winamp.m3u8";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim->AnswerLikeWinamp2(c.winamp2);
+    ForgetHostWideCalls();
+    DeleteFileA(m3u8.c_str());
+    const std::string folder = tree.Folder(c.folder);
+    std::vector<std::string> want;
+    for (const auto& f : c.files) {
+      ASSERT_TRUE(tree.Copy(Media(f.substr(f.size() - 3) == "ogg" ? "stereo44.ogg" : "both.mp3"), c.folder + "\\" + f));
+      want.push_back(tree.root() + "\\" + c.playedFolder + "\\" + (c.playedFolder == c.folder ? f : Utf8ToAnsi(f)));
+    }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(HotFolderPlaylist(*sim, folder, targets), want);
+    const std::string list = Slurp(sim->folder() + c.listFile);
+    const bool utf8 = std::string(c.listFile) == "winamp.m3u8";
+    for (const auto& f : c.files) {
+      const std::string line = folder + "\\" + f + "\r\n";
+      EXPECT_NE(list.find(utf8 ? line : Utf8ToAnsi(line)), std::string::npos) << list;
+    }
+    if (utf8)
+      EXPECT_EQ(Slurp(m3u).rfind("stale", 0), 0u) << "winamp.m3u is left as it was";
+    else
+      EXPECT_EQ(GetFileAttributesA(m3u8.c_str()), INVALID_FILE_ATTRIBUTES) << "no winamp.m3u8 for this list";
+  }
+  DeleteFileA(m3u8.c_str());
 }
 
 TEST_F(Commands, FileInfoOpensTheInputPluginsBox) {

@@ -2,7 +2,9 @@
 // the Winamp stand-in's playlist with titles around the media files made by the real tools in
 // MEDIA, types a filter, rests the pointer on an Ogg Vorbis row and saves the dialog with its tag
 // tooltip as DIR\jump-to-file.bmp. The tag readers are loaded from Plug-ins\ beside the program.
-// scripts/shots runs it on Xvfb.
+// "shot_jumptofile DIR MEDIA unicode" saves the dialog over Cyrillic, Japanese and Latin titles as
+// DIR\jump-to-file-unicode.bmp (Wine needs a Japanese font linked to Tahoma for those). scripts/shots
+// runs it on Xvfb.
 #include <windows.h>
 
 #include <algorithm>
@@ -27,11 +29,45 @@ std::string ProgramFolder() {
   return p.substr(0, p.find_last_of('\\') + 1);
 }
 
+// The dialog over a playlist of Cyrillic, Japanese and Latin titles from a Winamp that answers
+// the wide requests.
+bool UnicodeShot(const std::string& dir, const std::string& media) {
+  testhost::WinampSim sim;
+  for (HWND w : {sim.main(), sim.playlistEditor(), sim.equaliser()})
+    if (w) ShowWindow(w, SW_HIDE);
+  WinampWnd = sim.main();
+  WinampDir = sim.folder();
+  TheSettings = CreateSettings();
+  TheSettings->jtfTooltips = false;
+  const char* titles[] = {
+      u8"Кино - Группа крови",         u8"坂本龍一 - 戦場のメリークリスマス", u8"Москва - Ночь",
+      u8"東京事変 - 群青日和",         u8"Björk - Jóga",                     u8"Земфира - Ночь",
+      u8"宇多田ヒカル - First Love",   u8"Санкт-Петербург - Белые ночи",     "Nina Simone - Sinnerman",
+  };
+  for (const char* t : titles) {
+    sim.AddFile(media + "\\stereo44.ogg");
+    sim.playlist.back().title = t;
+  }
+  bool saved = false;
+  {
+    JumpToFileWnd wnd(*TheSettings);
+    wnd.form().Show();
+    testhost::WinampSim::Pump(500);
+    RECT d;
+    GetWindowRect(wnd.form().hwnd(), &d);
+    saved = uitest::SaveScreenRect(d, dir + "\\jump-to-file-unicode.bmp");
+  }
+  TheSettings.reset();
+  WinampWnd = nullptr;
+  return saved;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (__argc < 3) return 2;
   const std::string dir = __argv[1], media = __argv[2];
+  if (__argc > 3 && std::string(__argv[3]) == "unicode") return UnicodeShot(dir, media) ? 0 : 1;
 
   testhost::WinampSim sim;
   for (HWND w : {sim.main(), sim.playlistEditor(), sim.equaliser()})

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/codepage_win.h"
+#include "base/widetext_win.h"
 #include "base/info_win.h"
 #include "commands/commands_win.h"
 #include "jumptofile/jumptofilewnd_win.h"
@@ -46,6 +48,7 @@ class JumpToFile : public ::testing::Test {
     TheSettings.reset();
     WinampWnd = nullptr;
     DeleteFileA((sim.folder() + "winamp.m3u").c_str());
+    DeleteFileA((sim.folder() + "winamp.m3u8").c_str());
   }
   // The dialog as the plug-in opens it, with the tag readers of `plugins` where a test loads them.
   void Show() {
@@ -458,6 +461,132 @@ TEST_F(JumpToFile, AnOpeningFailureIsReportedAndTheNextOpeningWorks) {
 
 bool FilterIs(HWND dialog, const char* text) {
   return lstrcmpiA(uitest::TextOf(uitest::FindChild(dialog, "Edit")).c_str(), text) == 0;
+}
+
+// --- Unicode titles, file names and filters ---
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Types `text` as the keyboard does a character it has no key for: one VK_PACKET press per UTF-16
+// unit, which reaches a Unicode window as WM_CHAR.
+void TypeUnicode(const std::wstring& text) {
+  for (wchar_t ch : text) {
+    INPUT in[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      in[i].type = INPUT_KEYBOARD;
+      in[i].ki.wScan = ch;
+      in[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(2, in, sizeof(INPUT));
+  }
+}
+
+// The host as Winamp 5 or Winamp 2; what the plug-in learnt of the last one goes.
+void AnswerLike(testhost::WinampSim& sim, bool winamp2) {
+  sim.AnswerLikeWinamp2(winamp2);
+  ForgetHostWideCalls();
+}
+
+const std::vector<std::string> kWorldTitles = {u8"Москва - Ночь", u8"Tokyo - 東京", u8"Санкт-Петербург - Белые ночи",
+                                               "Moscow Mule - Night"};
+
+// The dialog lists what Winamp holds: whole from a host that answers the wide requests; from
+// Winamp 2 through its code page, where Latin-1 survives and the rest is lost, as it always was.
+TEST_F(JumpToFile, TitlesAreListedWholeFromWinamp5AndThroughTheCodePageFromWinamp2) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  Fill({u8"Москва - Ночь", u8"Tokyo - 東京", u8"Björk - Jóga"});
+  const struct {
+    const char* host;
+    bool winamp2;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"Winamp 5", false, {u8"Москва - Ночь", u8"Tokyo - 東京", u8"Björk - Jóga"}},
+      {"Winamp 2", true, {"?????? - ????", "Tokyo - ??", u8"Björk - Jóga"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    AnswerLike(sim, c.winamp2);
+    JumpToFileWnd wnd(*TheSettings);
+    std::vector<std::string> listed;
+    for (int i = 0; i < wnd.list().Count(); ++i) listed.push_back(wnd.list().Item(i));
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
+// A filter typed in Cyrillic lower case narrows Cyrillic, Japanese and Latin titles to the one
+// that holds it in any case; the edit holds what was typed, and Enter plays that entry.
+TEST_F(JumpToFile, CyrillicTypedIntoTheFilterNarrowsToTheMatchAndEnterPlaysIt) {
+  Fill(kWorldTitles);
+  sim.pos = 3;
+  std::string filter;
+  int before = -1, shown = -1;
+  ASSERT_TRUE(Run([&](HWND dialog) {
+    HWND list = List(dialog);
+    before = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    TypeUnicode(L"\u043C\u043E");  // "мо"
+    WaitFor([&] { return uitest::TextOf(Filter(dialog)) == u8"мо"; });
+    filter = uitest::TextOf(Filter(dialog));
+    WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; });
+    shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    uitest::PressKeys({VK_RETURN});
+  }));
+  EXPECT_EQ(before, 4);
+  EXPECT_EQ(filter, u8"мо") << "read back through GetWindowTextW";
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(sim.pos, 0) << u8"Москва - Ночь";
+  EXPECT_EQ(sim.state, 1);
+}
+
+// Several chosen entries become the playlist through a list file: names that all fit the code
+// page make winamp.m3u in it byte for byte as before (Winamp 2 and every reader take it); a name
+// outside it makes winamp.m3u8 in UTF-8 for Winamp 5, which then holds the names whole; Winamp 2
+// gets the lossy winamp.m3u, as nothing better exists for it.
+TEST_F(JumpToFile, SeveralEntriesGoThroughWinampM3uOrThroughWinampM3u8WhereANameNeedsIt) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  const struct {
+    const char* what;
+    bool winamp2;
+    std::vector<std::string> files;
+    const char* listFile;
+    std::string listBytes;
+    std::vector<std::string> played;
+  } cases[] = {
+      {"Latin-1, Winamp 5", false, {u8"C:\\Music\\Björk - Jóga.mp3", u8"C:\\Music\\Café.ogg"}, "winamp.m3u",
+       "C:\\Music\\Bj\xF6rk - J\xF3ga.mp3\r\nC:\\Music\\Caf\xE9.ogg\r\n",
+       {u8"C:\\Music\\Björk - Jóga.mp3", u8"C:\\Music\\Café.ogg"}},
+      {"ASCII, Winamp 2", true, {"C:\\Music\\a.mp3", "C:\\Music\\b.ogg"}, "winamp.m3u",
+       "C:\\Music\\a.mp3\r\nC:\\Music\\b.ogg\r\n", {"C:\\Music\\a.mp3", "C:\\Music\\b.ogg"}},
+      {"Cyrillic and Japanese, Winamp 5", false, {u8"C:\\Музыка\\Ночь.mp3", u8"C:\\Music\\東京.ogg"}, "winamp.m3u8",
+       u8"C:\\Музыка\\Ночь.mp3\r\nC:\\Music\\東京.ogg\r\n", {u8"C:\\Музыка\\Ночь.mp3", u8"C:\\Music\\東京.ogg"}},
+      {"Cyrillic, Winamp 2", true, {u8"C:\\Музыка\\Ночь.mp3", "C:\\Music\\b.ogg"}, "winamp.m3u",
+       "C:\\??????\\????.mp3\r\nC:\\Music\\b.ogg\r\n", {"C:\\??????\\????.mp3", "C:\\Music\\b.ogg"}},
+  };
+  const std::string m3u = sim.folder() + "winamp.m3u", m3u8 = sim.folder() + "winamp.m3u8";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerLike(sim, c.winamp2);
+    DeleteFileA(m3u.c_str());
+    DeleteFileA(m3u8.c_str());
+    sim.playlist.clear();
+    sim.pos = 0;
+    Fill({"First", "Second", "Third"});
+    for (size_t i = 0; i < c.files.size(); ++i) sim.playlist[i].file = c.files[i];
+    ASSERT_TRUE(Run([&](HWND dialog) {
+      uitest::Chord({VK_SHIFT, VK_DOWN});  // rows 0 and 1
+      WaitFor([&] { return SendMessageW(List(dialog), LB_GETSELCOUNT, 0, 0) == 2; });
+      uitest::PressKeys({VK_RETURN});
+    }));
+    EXPECT_EQ(Slurp(sim.folder() + c.listFile), c.listBytes);
+    const std::string other = std::string(c.listFile) == "winamp.m3u" ? m3u8 : m3u;
+    EXPECT_EQ(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES) << "only the one list file is written";
+    std::vector<std::string> played;
+    for (const auto& e : sim.playlist) played.push_back(e.file);
+    EXPECT_EQ(played, c.played);
+    EXPECT_EQ(sim.state, 0) << "playback neither started nor stopped";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "player/winampapi_win.h"
 #include "testhost/winampsim.h"
@@ -17,6 +20,7 @@ class PlayerInterface : public ::testing::Test {
   using Received = testhost::Received;
   void SetUp() override {
     WinampWnd = sim.main();
+    ForgetHostWideCalls();
     for (const char* f : {"C:\\Music\\one.mp3", "C:\\Music\\two.ogg", "C:\\Music\\three.mp3"}) sim.AddFile(f);
   }
   // The one message the operation sent (messages to the stand-in's own windows only).
@@ -77,50 +81,187 @@ TEST_F(PlayerInterface, RequestsAndAnswerMapping) {
   }
 }
 
-TEST_F(PlayerInterface, PlaylistTextsAreCopiedAndPastTheEndIsEmpty) {
-  sim.ClearRecord();
-  std::string file = GetPlaylistFile(1);
-  Received r = Sent();
-  EXPECT_EQ(r.wParam, 1u);
-  EXPECT_EQ(r.lParam, 211);
-  EXPECT_EQ(file, "C:\\Music\\two.ogg");
-
-  sim.ClearRecord();
-  std::string title = GetPlaylistTitle(2);
-  r = Sent();
-  EXPECT_EQ(r.wParam, 2u);
-  EXPECT_EQ(r.lParam, 212);
-  EXPECT_EQ(title, "three");
-
-  // The copies outlive Winamp's own texts.
-  sim.playlist[1].file = "changed";
-  EXPECT_EQ(file, "C:\\Music\\two.ogg");
-
-  EXPECT_EQ(GetPlaylistFile(3), "");
-  EXPECT_EQ(GetPlaylistTitle(99), "");
+// A Winamp 5 or Winamp 2 behind the same window: what the plug-in learnt of the last one goes.
+void SwitchHost(testhost::WinampSim& sim, bool winamp2) {
+  sim.AnswerLikeWinamp2(winamp2);
+  ForgetHostWideCalls();
 }
 
-TEST_F(PlayerInterface, SkinNameComesFromTheBuffer) {
-  sim.skinName = "Bento";
-  sim.ClearRecord();
-  EXPECT_EQ(GetSkinName(), sim.folder() + "Skins\\Bento");
-  Received r = Sent();
-  EXPECT_EQ(r.lParam, 201);
-  EXPECT_NE(r.wParam, 0u) << "a writable buffer goes with the request";
+// The texts of the playlist reach the plug-in as UTF-8: through the wide requests from a host that
+// answers them, through the ANSI ones from Winamp 2, where what the code page lacks is lost.
+TEST_F(PlayerInterface, PlaylistTextsComeWideFromWinamp5AndThroughTheCodePageFromWinamp2) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  sim.playlist[1].file = u8"C:\\Музыка\\Москва - Ночь.ogg";
+  sim.playlist[1].title = u8"Москва - Ночь";
+  sim.playlist[2].file = u8"C:\\Music\\Björk.mp3";
+  sim.playlist[2].title = u8"Tokyo - 東京";
+  const struct {
+    const char* host;
+    bool winamp2;
+    LPARAM fileRequest, titleRequest;
+    WideCalls learnt;
+    std::string file1, title1, file2, title2;
+  } cases[] = {
+      {"Winamp 5", false, 214, 213, WideCalls::Yes, u8"C:\\Музыка\\Москва - Ночь.ogg", u8"Москва - Ночь",
+       u8"C:\\Music\\Björk.mp3", u8"Tokyo - 東京"},
+      {"Winamp 2", true, 211, 212, WideCalls::No, "C:\\??????\\?????? - ????.ogg", "?????? - ????",
+       u8"C:\\Music\\Björk.mp3", "Tokyo - ??"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    SwitchHost(sim, c.winamp2);
+    const std::string file1 = GetPlaylistFile(1);
+    EXPECT_EQ(file1, c.file1);
+    EXPECT_EQ(HostWideCalls(), c.learnt);
+    // Once learnt, each text is one request.
+    sim.ClearRecord();
+    EXPECT_EQ(GetPlaylistTitle(1), c.title1);
+    Received r = Sent();
+    EXPECT_EQ(r.wParam, 1u);
+    EXPECT_EQ(r.lParam, c.titleRequest);
+    sim.ClearRecord();
+    EXPECT_EQ(GetPlaylistFile(2), c.file2);
+    r = Sent();
+    EXPECT_EQ(r.wParam, 2u);
+    EXPECT_EQ(r.lParam, c.fileRequest);
+    EXPECT_EQ(GetPlaylistTitle(2), c.title2);
 
-  sim.skinName.clear();  // the base skin: an empty buffer
-  EXPECT_EQ(GetSkinName(), "");
+    // The copies outlive Winamp's own texts; past the end there is none.
+    const std::string before = sim.playlist[1].file;
+    sim.playlist[1].file = "changed";
+    EXPECT_EQ(file1, c.file1);
+    sim.playlist[1].file = before;
+    EXPECT_EQ(GetPlaylistFile(3), "");
+    EXPECT_EQ(GetPlaylistTitle(99), "");
+  }
 }
 
+// Neither Winamp answers a request it does not know with a pointer, and both answer null for an
+// entry that is not there: what the host is, is learnt from the first entry that exists.
+TEST_F(PlayerInterface, WhetherTheHostAnswersTheWideRequestsIsLearntFromAnEntry) {
+  const struct {
+    const char* host;
+    bool winamp2;
+    LRESULT forcedWideAnswer;  // 0: the stand-in's own
+    bool entries;
+    WideCalls want;
+  } cases[] = {
+      {"Winamp 5", false, 0, true, WideCalls::Yes},
+      {"Winamp 2", true, 0, true, WideCalls::No},
+      {"Winamp 5 before the wide requests: it answers 1", false, 1, true, WideCalls::No},
+      {"Winamp 5, empty playlist", false, 0, false, WideCalls::Unknown},
+      {"Winamp 2, empty playlist", true, 0, false, WideCalls::Unknown},
+  };
+  const auto entries = sim.playlist;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    SwitchHost(sim, c.winamp2);
+    sim.ClearForcedAnswers();
+    if (c.forcedWideAnswer) {
+      sim.ForceAnswer(IPC, 213, c.forcedWideAnswer);
+      sim.ForceAnswer(IPC, 214, c.forcedWideAnswer);
+    }
+    sim.playlist = c.entries ? entries : std::vector<testhost::Entry>{};
+    EXPECT_EQ(GetPlaylistTitle(0), c.entries ? "one" : "");
+    EXPECT_EQ(HostWideCalls(), c.want);
+    EXPECT_EQ(GetPlaylistFile(0), c.entries ? "C:\\Music\\one.mp3" : "");
+  }
+  sim.ClearForcedAnswers();
+  // An empty playlist decides nothing; the first entry does.
+  SwitchHost(sim, false);
+  sim.playlist.clear();
+  EXPECT_EQ(HostWideCalls(), WideCalls::Unknown);
+  sim.AddFile(u8"C:\\Музыка\\один.mp3");
+  EXPECT_EQ(HostWideCalls(), WideCalls::Yes);
+  EXPECT_EQ(GetPlaylistTitle(0), u8"один");
+}
+
+TEST_F(PlayerInterface, SkinNameAndSkinChangeTakeTheWideRequestsWhereNeeded) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  const struct {
+    const char* host;
+    bool winamp2;
+    LPARAM getRequest;
+    std::string russianSkinFolder;  // what the plug-in reads of skin "Тёмная"
+    LPARAM setRequestOutsideTheCodePage;
+    std::string russianSkinSet;  // what the host holds after the plug-in set "Тёмная"
+  } cases[] = {
+      {"Winamp 5", false, 1201, u8"Skins\\Тёмная", 199, u8"Тёмная"},
+      {"Winamp 2", true, 201, "Skins\\??????", 200, "??????"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    SwitchHost(sim, c.winamp2);
+    HostWideCalls();
+    sim.skinName = u8"Тёмная";
+    sim.ClearRecord();
+    EXPECT_EQ(GetSkinName(), sim.folder() + c.russianSkinFolder);
+    Received r = Sent();
+    EXPECT_EQ(r.lParam, c.getRequest);
+    EXPECT_NE(r.wParam, 0u) << "a writable buffer goes with the request";
+    sim.skinName.clear();  // the base skin: an empty buffer
+    EXPECT_EQ(GetSkinName(), "");
+
+    // A name of the code page goes the ANSI way to either host, as it always did.
+    sim.ClearRecord();
+    SetSkin(u8"C:\\Skins\\Café.wsz");
+    EXPECT_EQ(Sent().lParam, 200);
+    EXPECT_EQ(sim.skinName, u8"C:\\Skins\\Café.wsz");
+    sim.ClearRecord();
+    SetSkin(u8"Тёмная");
+    EXPECT_EQ(Sent().lParam, c.setRequestOutsideTheCodePage);
+    EXPECT_EQ(sim.skinName, c.russianSkinSet);
+  }
+}
+
+// The hand-over: IPC_PLAYFILEW with the UTF-16 name and its 0 to a host that answers the wide
+// requests; IPC_PLAYFILE in the code page to Winamp 2. With an empty playlist nothing is known
+// yet: a name of the code page goes the ANSI way, which every Winamp takes; another is tried the
+// wide way first.
 TEST_F(PlayerInterface, EnqueueFileHandsOverThePathByCopyData) {
-  sim.ClearRecord();
-  EnqueueFile("C:\\Music\\four.ogg");
-  Received r = Sent();
-  EXPECT_EQ(r.msg, static_cast<UINT>(WM_COPYDATA));
-  EXPECT_EQ(r.wParam, 0u);
-  EXPECT_EQ(r.data, std::string("C:\\Music\\four.ogg") + '\0') << "path plus its terminating zero";
-  ASSERT_EQ(sim.playlist.size(), 4u);
-  EXPECT_EQ(sim.playlist[3].file, "C:\\Music\\four.ogg");
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  const std::string latin = u8"C:\\Music\\Café.ogg", russian = u8"C:\\Музыка\\пять.ogg";
+  auto wide = [](const std::wstring& w) { return std::string(reinterpret_cast<const char*>(w.c_str()), (w.size() + 1) * 2); };
+  auto ansi = [](const std::string& a) { return a + '\0'; };
+  using HandOver = std::pair<ULONG_PTR, std::string>;
+  const struct {
+    const char* what;
+    bool winamp2, emptyPlaylist;
+    std::string path;
+    std::vector<HandOver> want;
+    std::string added;
+  } cases[] = {
+      {"Winamp 5", false, false, latin, {{1100, wide(L"C:\\Music\\Caf\u00E9.ogg")}}, latin},
+      {"Winamp 5, Cyrillic", false, false, russian,
+       {{1100, wide(L"C:\\\u041C\u0443\u0437\u044B\u043A\u0430\\\u043F\u044F\u0442\u044C.ogg")}}, russian},
+      {"Winamp 2", true, false, latin, {{100, ansi("C:\\Music\\Caf\xE9.ogg")}}, latin},
+      {"Winamp 2, Cyrillic: lossy", true, false, russian, {{100, ansi("C:\\??????\\????.ogg")}}, "C:\\??????\\????.ogg"},
+      {"empty Winamp 5", false, true, latin, {{100, ansi("C:\\Music\\Caf\xE9.ogg")}}, latin},
+      {"empty Winamp 5, Cyrillic", false, true, russian,
+       {{1100, wide(L"C:\\\u041C\u0443\u0437\u044B\u043A\u0430\\\u043F\u044F\u0442\u044C.ogg")}}, russian},
+      {"empty Winamp 2, Cyrillic: refused wide, then lossy", true, true, russian,
+       {{1100, wide(L"C:\\\u041C\u0443\u0437\u044B\u043A\u0430\\\u043F\u044F\u0442\u044C.ogg")},
+        {100, ansi("C:\\??????\\????.ogg")}},
+       "C:\\??????\\????.ogg"},
+  };
+  const auto entries = sim.playlist;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SwitchHost(sim, c.winamp2);
+    sim.playlist = c.emptyPlaylist ? std::vector<testhost::Entry>{} : entries;
+    GetPlaylistFile(0);  // what a caller asks first
+    const size_t before = sim.playlist.size();
+    sim.ClearRecord();
+    EnqueueFile(c.path);
+    std::vector<HandOver> got;
+    for (const auto& r : sim.ReceivedOf(WM_COPYDATA, sim.main())) {
+      EXPECT_EQ(r.wParam, 0u);
+      got.emplace_back(r.dataKind, r.data);
+    }
+    EXPECT_EQ(got, c.want);
+    ASSERT_EQ(sim.playlist.size(), before + 1);
+    EXPECT_EQ(sim.playlist.back().file, c.added);
+  }
 }
 
 TEST_F(PlayerInterface, TransportDrivesTheSimulatedPlayer) {
@@ -150,6 +291,7 @@ TEST_F(PlayerInterface, TransportDrivesTheSimulatedPlayer) {
 namespace {
 
 TEST_F(PlayerInterface, PlaylistFilesAreAppendedEntryByEntry) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
   char tmp[MAX_PATH];
   GetTempPathA(MAX_PATH, tmp);
   std::string dir = std::string(tmp) + "lyrane-standin\\";
@@ -159,10 +301,22 @@ TEST_F(PlayerInterface, PlaylistFilesAreAppendedEntryByEntry) {
     m3u << "#EXTM3U\r\n#EXTINF:215,Artist - Song\r\nsub\\song.mp3\r\nD:\\abs\\other.ogg\r\n";
     std::ofstream pls(dir + "list.pls");
     pls << "[playlist]\r\nFile1=first.ogg\r\nTitle1=First\r\nFile2=C:\\x\\second.mp3\r\nNumberOfEntries=2\r\n";
+    // A .m3u is in the code page, a .m3u8 in UTF-8 (with or without its byte-order mark).
+    std::ofstream(dir + "latin.m3u", std::ios::binary) << "C:\\Music\\\xC9t\xE9.mp3\r\n";
+    std::ofstream(dir + "utf8.m3u8", std::ios::binary)
+        << "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:100," << u8"Москва - Ночь" << "\r\n" << u8"C:\\Музыка\\Ночь.ogg\r\n"
+        << u8"東京.mp3\r\n";
   }
   EnqueueFile(dir + "mix.m3u");
   EnqueueFile(dir + "list.pls");
-  ASSERT_EQ(sim.playlist.size(), 7u);
+  EnqueueFile(dir + "latin.m3u");
+  EnqueueFile(dir + "utf8.m3u8");
+  ASSERT_EQ(sim.playlist.size(), 10u);
+  EXPECT_EQ(sim.playlist[7].file, u8"C:\\Music\\Été.mp3");
+  EXPECT_EQ(sim.playlist[8].file, u8"C:\\Музыка\\Ночь.ogg");
+  EXPECT_EQ(sim.playlist[8].title, u8"Москва - Ночь");
+  EXPECT_EQ(sim.playlist[9].file, dir + u8"東京.mp3");
+  EXPECT_EQ(sim.playlist[9].title, u8"東京");
   EXPECT_EQ(sim.playlist[3].file, dir + "sub\\song.mp3");
   EXPECT_EQ(sim.playlist[3].title, "Artist - Song");
   EXPECT_EQ(sim.playlist[3].lengthSeconds, 215);
@@ -172,6 +326,8 @@ TEST_F(PlayerInterface, PlaylistFilesAreAppendedEntryByEntry) {
   EXPECT_EQ(sim.playlist[6].file, "C:\\x\\second.mp3");
   DeleteFileA((dir + "mix.m3u").c_str());
   DeleteFileA((dir + "list.pls").c_str());
+  DeleteFileA((dir + "latin.m3u").c_str());
+  DeleteFileA((dir + "utf8.m3u8").c_str());
   RemoveDirectoryA(dir.c_str());
 }
 
