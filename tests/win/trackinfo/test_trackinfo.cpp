@@ -289,6 +289,35 @@ TEST_F(TrackInfoBar, ShowsTheTitleAndTimeOfTheCurrentEntry) {
   EXPECT_GT(green, 20) << "no text drawn";
 }
 
+// A Cyrillic title while the code page is 1252: Winamp 5 hands it out whole through its wide
+// request, and the bar draws it as it is; Winamp 2 has only the ANSI request, and the bar draws
+// the code page's copy it gets.
+TEST_F(TrackInfoBar, DrawsACyrillicTitleAsTheHostHandsItOut) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  const std::string title = u8"\u041A\u0438\u043D\u043E - \u0413\u0440\u0443\u043F\u043F\u0430 "
+                            u8"\u043A\u0440\u043E\u0432\u0438";
+  for (bool winamp2 : {false, true}) {
+    SCOPED_TRACE(winamp2 ? "Winamp 2" : "Winamp 5");
+    sim.AnswerLikeWinamp2(winamp2);
+    sim.playlist.clear();
+    sim.AddFile("C:\\Music\\one.mp3", 245);
+    sim.playlist[0].title = title;
+    HWND bar = StartPlaying([](Settings& s) { s.tiOptions.Delay = 0; });
+    ASSERT_NE(bar, nullptr) << "the bar did not pop up";
+    {
+      // Its imports are put back before the library goes.
+      DrawnTexts drawn(GetModuleHandleA("gen_lyrane.dll"));
+      ASSERT_TRUE(drawn.patched());
+      const std::string expected = winamp2 ? AnsiToUtf8(Utf8ToAnsi(title)) : title;
+      DrawnTexts::Clear();
+      EXPECT_TRUE(uitest::PumpUntil([&] { return DrawnTexts::Drew(expected); }, 3000))
+          << "drawn: " << DrawnTexts::All();
+      if (winamp2) EXPECT_NE(expected, title) << "the code page holds the title after all";
+    }
+    sim.QuitPlugins();
+  }
+}
+
 TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
   HWND bar = StartPlaying([](Settings& s) {
     s.tiOptions.Delay = 0;
@@ -544,9 +573,16 @@ TEST_F(TrackInfoBar, TheTooltipShowsCyrillicTags) {
     s.tiOptions.Y = 300;
   });
   ASSERT_NE(bar, nullptr);
+  // A copy under a Cyrillic name: the name reaches the tag reader whole, and the tooltip shows it.
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string name = u8"\u041A\u0438\u043D\u043E \u2014 \u0417\u0432\u0435\u0437\u0434\u0430.ogg";
+  const std::string copy = Narrow(temp) + name;
+  ASSERT_TRUE(CopyFileW(Widen(MediaFile("cyrillic.ogg")).c_str(), Widen(copy).c_str(), FALSE));
   sim.playlist.clear();
   sim.AddFile(MediaFile("cyrillic.mp3"));
   sim.AddFile(MediaFile("cyrillic.ogg"));
+  sim.AddFile(copy);
   const struct {
     int pos;
     std::string text;
@@ -560,14 +596,16 @@ TEST_F(TrackInfoBar, TheTooltipShowsCyrillicTags) {
           u8"\u0417\u0432\u0435\u0437\u0434\u0430 \u043F\u043E \u0438\u043C\u0435\u043D\u0438 "
           u8"\u0421\u043E\u043B\u043D\u0446\u0435\r\nGenre: \u0420\u043E\u043A\r\nYear: 1988\r\n"
           u8"Track number: 1"},
+      {2, ""},  // the copy: its name, then the same tags as the second entry
   };
   Play(winamp::WINAMP_BUTTON2);
   ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
-  for (const auto& c : cases) {
+  for (auto c : cases) {
     SCOPED_TRACE(c.pos);
-    if (c.pos == 1) {
+    if (c.pos == 2) c.text = "File name: " + name + cases[1].text.substr(cases[1].text.find("\r\n"));
+    if (c.pos > 0) {
       Play(winamp::WINAMP_BUTTON5);  // the next entry
-      ASSERT_TRUE(uitest::PumpUntil([&] { return sim.pos == 1; }, 2000));
+      ASSERT_TRUE(uitest::PumpUntil([&] { return sim.pos == c.pos; }, 2000));
     }
     // The pointer moves over the bar now and then until the tooltip shows this entry's file.
     std::string text;
@@ -589,6 +627,7 @@ TEST_F(TrackInfoBar, TheTooltipShowsCyrillicTags) {
   }
   sim.QuitPlugins();
   uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
+  DeleteFileW(Widen(copy).c_str());
 }
 
 // The tooltip's text is built once per entry and reused while it plays: moving the pointer does
