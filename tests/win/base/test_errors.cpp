@@ -4,13 +4,20 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <stdexcept>
 
 #include "base/errors_win.h"
 #include "base/exclog_win.h"
 #include "base/info_win.h"
+#include "base/widetext_win.h"
 #include "testhost/boxwatch.h"
 
 namespace {
@@ -48,6 +55,28 @@ TEST(Info, ModuleWithoutVersionResourceFallsBackToTheBuiltVersion) {
   EXPECT_EQ(i.ProductTitle, info().ProductTitle);
   EXPECT_EQ(i.VersionSuffix, info().VersionSuffix);
   FreeLibrary(m);
+}
+
+// A module under a folder named in Cyrillic (code page 1252): its folder comes out whole, in
+// UTF-8, and its version resource is still read.
+TEST(Info, ModuleUnderACyrillicFolder) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string folder = Narrow(temp) + u8"\u041F\u043B\u0430\u0433\u0438\u043D\u044B\\";
+  CreateDirectoryW(Widen(folder).c_str(), nullptr);
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  const std::wstring copy = Widen(folder + "copy.exe");
+  ASSERT_TRUE(CopyFileW(exe, copy.c_str(), FALSE));
+  HMODULE m = LoadLibraryW(copy.c_str());
+  ASSERT_NE(m, nullptr);
+  Info i(m);
+  EXPECT_EQ(i.PluginsFolder, folder + "Lyrane\\Plug-ins\\");
+  EXPECT_TRUE(i.VersionFromResource);
+  FreeLibrary(m);
+  DeleteFileW(copy.c_str());
+  RemoveDirectoryW(Widen(folder).c_str());
 }
 
 TEST(Info, FoldersAndInstallFile) {
@@ -102,6 +131,72 @@ TEST(ErrorBoxes, CaptionIsProductTitleColonPlace) {
   EXPECT_EQ(boxes[2].caption, title + ": ");
   EXPECT_EQ(boxes[3].caption, title + ": GetPluginInfo");
   EXPECT_FALSE(boxes[3].text.empty());
+}
+
+// Message boxes of this process read through the wide calls (caption and text in UTF-8), each
+// closed once read; the stand-in's watcher reads them in the code page.
+class WideBoxWatcher {
+ public:
+  WideBoxWatcher() : thread_([this] { Run(); }) {}
+  ~WideBoxWatcher() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::vector<std::pair<std::string, std::string>> boxes() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return boxes_;
+  }
+
+ private:
+  static BOOL CALLBACK Collect(HWND wnd, LPARAM lp) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    wchar_t cls[64] = {};
+    GetClassNameW(wnd, cls, 64);
+    if (pid == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(wnd))
+      reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
+    return TRUE;
+  }
+  void Run() {
+    std::vector<HWND> handled;
+    while (!stop_) {
+      std::vector<HWND> found;
+      EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
+      for (HWND box : found) {
+        if (std::find(handled.begin(), handled.end(), box) != handled.end()) continue;
+        handled.push_back(box);
+        wchar_t text[1024] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 1024);  // the message box's text
+        {
+          std::lock_guard<std::mutex> hold(lock_);
+          boxes_.emplace_back(WindowText(box), Narrow(text));
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+      }
+      Sleep(20);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  std::vector<std::pair<std::string, std::string>> boxes_;
+  std::thread thread_;
+};
+
+// The box shows a UTF-8 text and place whole, though the code page (1252) holds none of it.
+TEST(ErrorBoxes, CyrillicTextAndPlaceShowWhole) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  const std::string text = u8"\u041D\u0435 \u0443\u0434\u0430\u043B\u043E\u0441\u044C: "
+                           u8"C:\\\u041C\u0443\u0437\u044B\u043A\u0430";
+  const std::string place = u8"\u041F\u0430\u043F\u043A\u0430";
+  WideBoxWatcher watcher;
+  ReportError(text, place, nullptr);
+  ReportException(std::runtime_error(text), "SaveSettings");
+  auto boxes = watcher.boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].first, info().ProductTitle + ": " + place);
+  EXPECT_EQ(boxes[0].second, text);
+  EXPECT_EQ(boxes[1].first, info().ProductTitle + ": SaveSettings");
+  EXPECT_EQ(boxes[1].second, text);
 }
 
 TEST(ErrorBoxes, OwnerIsTheGivenWindowOrTheActiveOne) {

@@ -8,6 +8,10 @@
 #include "settings/config_win.h"
 #include "testhost/winampsim.h"
 
+#include "base/widetext_win.h"
+
+#include <string>
+
 namespace {
 
 using namespace lyrane;
@@ -45,6 +49,72 @@ TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
   EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), simProc);
   dm.reset();
   TheSettings.reset();
+}
+
+// A window standing in for Winamp's main window, of either kind: Winamp 5's is a Unicode window,
+// Winamp 2's an ANSI one. Its procedure keeps the last WM_SETTEXT text as it got it.
+struct TextWindow {
+  static inline std::wstring wideText;
+  static inline std::string ansiText;
+  static LRESULT CALLBACK WideProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_SETTEXT && lp) wideText = reinterpret_cast<const wchar_t*>(lp);
+    return DefWindowProcW(w, m, wp, lp);
+  }
+  static LRESULT CALLBACK AnsiProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_SETTEXT && lp) ansiText = reinterpret_cast<const char*>(lp);
+    return DefWindowProcA(w, m, wp, lp);
+  }
+  explicit TextWindow(bool unicode) : unicode(unicode) {
+    if (unicode) {
+      WNDCLASSW wc = {};
+      wc.lpfnWndProc = WideProc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"SubclassTestWide";
+      RegisterClassW(&wc);
+      wnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    } else {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = AnsiProc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "SubclassTestAnsi";
+      RegisterClassA(&wc);
+      wnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+  }
+  ~TextWindow() { DestroyWindow(wnd); }
+  bool unicode;
+  HWND wnd = nullptr;
+};
+
+// Winamp's own procedure gets its messages in its own kind while the plug-in sits in front of it:
+// a Unicode window stays one, and a text the code page lacks reaches it whole.
+TEST(Subclass, WinampsProcedureGetsTextInItsOwnKind) {
+  ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
+  const std::string cyrillic = u8"\u041A\u0438\u043D\u043E - \u0417\u0432\u0435\u0437\u0434\u0430";
+  for (bool unicode : {true, false}) {
+    SCOPED_TRACE(unicode ? "Unicode window" : "ANSI window");
+    TextWindow winamp(unicode);
+    ASSERT_NE(winamp.wnd, nullptr);
+    auto settings = CreateSettings();
+    auto dm = std::make_unique<DataModule>(*settings);
+    const LONG_PTR ownProc = unicode ? GetWindowLongPtrW(winamp.wnd, GWLP_WNDPROC)
+                                     : GetWindowLongPtrA(winamp.wnd, GWLP_WNDPROC);
+    auto subclass = std::make_unique<Subclass>(winamp.wnd, nullptr, *settings, *dm, SubclassLinks{});
+    EXPECT_EQ(IsWindowUnicode(winamp.wnd) != FALSE, unicode);
+    TextWindow::wideText.clear();
+    TextWindow::ansiText.clear();
+    SetWindowTextW(winamp.wnd, Widen(cyrillic).c_str());
+    if (unicode) {
+      EXPECT_EQ(Narrow(TextWindow::wideText), cyrillic);
+    } else {
+      EXPECT_EQ(TextWindow::ansiText, Utf8ToAnsi(cyrillic)) << "the code page's copy, as Winamp 2 gets it";
+    }
+    EXPECT_EQ(WindowText(winamp.wnd), unicode ? cyrillic : AnsiToUtf8(Utf8ToAnsi(cyrillic)));
+    subclass.reset();
+    EXPECT_EQ(unicode ? GetWindowLongPtrW(winamp.wnd, GWLP_WNDPROC) : GetWindowLongPtrA(winamp.wnd, GWLP_WNDPROC),
+              ownProc);
+    EXPECT_EQ(IsWindowUnicode(winamp.wnd) != FALSE, unicode);
+  }
 }
 
 }  // namespace
