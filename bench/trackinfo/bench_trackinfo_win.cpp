@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/codepage_win.h"
+#include "base/widetext_win.h"
 #include "player/winampapi_win.h"
 #include "settings/config.h"
 #include "testhost/winampsim.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   bar->ShowNoActivate();
   uitest::PumpUntil([&] { return bar->Visible(); }, 2000);
 
-  const std::string text = BuildTagText(file, readers, AnsiCodePage());
+  const std::string text = BuildTagText(file, readers, SystemUtf8Text());
   std::printf("readers: %zu   tooltip: %zu characters, %d lines   title shown: \"%s\"\n", readers.size(), text.size(),
               static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1, bar->title().c_str());
   if (readers.empty() || text.find("Title: ") == std::string::npos) {
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         })));
   Print("refresh tick", SpreadOf(Time(runs, warmup, [&] { bar->Refresh(); })));
   Print("tooltip build", SpreadOf(Time(runs, warmup, [&] {
-          volatile size_t n = BuildTagText(file, readers, AnsiCodePage()).size();
+          volatile size_t n = BuildTagText(file, readers, SystemUtf8Text()).size();
           (void)n;
         })));
 
