@@ -71,7 +71,7 @@ TEST_F(Media, OggFilesMatchTheToolsAndOgginfo) {
     double from_ogginfo = bytes.size() / info.seconds / 125;
     EXPECT_NEAR(average, from_ogginfo, 1.0) << file << ": " << text;
   }
-  EXPECT_EQ(seen, 7);
+  EXPECT_EQ(seen, 8);
 }
 
 TEST_F(Media, Mp3FilesMatchTheTaggingTools) {
@@ -88,7 +88,7 @@ TEST_F(Media, Mp3FilesMatchTheTaggingTools) {
     EXPECT_EQ(f.duration, -1) << file;
     EXPECT_TRUE(f.bitrate.empty()) << file;
   }
-  EXPECT_EQ(seen, 9);
+  EXPECT_EQ(seen, 10);
 }
 
 }  // namespace

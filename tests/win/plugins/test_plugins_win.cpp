@@ -208,7 +208,7 @@ TEST_P(Plugins, GeneratedMediaMatchTheTools) {
       EXPECT_EQ(f.bitrate, "") << file;
     }
   }
-  EXPECT_EQ(seen, ogg ? 7 : 9);
+  EXPECT_EQ(seen, ogg ? 8 : 10);
   r->vtbl->Release(r);
   EXPECT_EQ(p->vtbl->Release(p), 0u);
 }
