@@ -300,22 +300,25 @@ TEST_F(Commands, HotFolderPlaysFoldersOutsideTheCodePageAndPastMaxPath) {
   const struct {
     const char* what;
     bool winamp2;
+    bool emptyPlaylist;              // before: nothing tells Winamp 5 from Winamp 2 yet
     std::string folder;              // under the tree
     std::vector<std::string> files;  // made in the folder from the real media files
     const char* listFile;
     std::string playedFolder;  // the folder Winamp's entries name, as Winamp holds them
   } cases[] = {
-      {"Cyrillic", false, u8"Музыка", {u8"Ночь.ogg", "a.mp3"}, "winamp.m3u8", u8"Музыка"},
-      {"Japanese", false, u8"音楽\\東京", {u8"東京.mp3"}, "winamp.m3u8", u8"音楽\\東京"},
-      {"past MAX_PATH", false, deep, {"a.mp3", "b.ogg"}, "winamp.m3u", deep},
-      {"Latin-1, Winamp 2", true, u8"Café", {u8"Été.mp3"}, "winamp.m3u", u8"Café"},
-      {"Cyrillic, Winamp 2", true, u8"Песни", {"a.mp3"}, "winamp.m3u", "?????"},
+      {"Cyrillic", false, true, u8"Музыка", {u8"Ночь.ogg", "a.mp3"}, "winamp.m3u8", u8"Музыка"},
+      {"Japanese", false, false, u8"音楽\\東京", {u8"東京.mp3"}, "winamp.m3u8", u8"音楽\\東京"},
+      {"past MAX_PATH", false, false, deep, {"a.mp3", "b.ogg"}, "winamp.m3u", deep},
+      {"Latin-1, Winamp 2", true, false, u8"Café", {u8"Été.mp3"}, "winamp.m3u", u8"Café"},
+      {"Cyrillic, Winamp 2", true, false, u8"Песни", {"a.mp3"}, "winamp.m3u", "?????"},
+      {"Cyrillic, Winamp 2, empty playlist", true, true, u8"Ещё", {"b.ogg"}, "winamp.m3u", "???"},
   };
   const std::string m3u = sim->folder() + "winamp.m3u", m3u8 = sim->folder() + "winamp.m3u8";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     sim->AnswerLikeWinamp2(c.winamp2);
     ForgetHostWideCalls();
+    if (c.emptyPlaylist) sim->playlist.clear();
     DeleteFileA(m3u8.c_str());
     const std::string folder = tree.Folder(c.folder);
     std::vector<std::string> want;

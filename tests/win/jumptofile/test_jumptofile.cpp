@@ -517,27 +517,44 @@ TEST_F(JumpToFile, TitlesAreListedWholeFromWinamp5AndThroughTheCodePageFromWinam
 }
 
 // A filter typed in Cyrillic lower case narrows Cyrillic, Japanese and Latin titles to the one
-// that holds it in any case; the edit holds what was typed, and Enter plays that entry.
+// that holds it in any case; the edit holds what was typed, and Enter plays that entry. From
+// Winamp 2 the Cyrillic titles arrive lossy, and a Latin filter works as it always did.
 TEST_F(JumpToFile, CyrillicTypedIntoTheFilterNarrowsToTheMatchAndEnterPlaysIt) {
-  Fill(kWorldTitles);
-  sim.pos = 3;
-  std::string filter;
-  int before = -1, shown = -1;
-  ASSERT_TRUE(Run([&](HWND dialog) {
-    HWND list = List(dialog);
-    before = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    TypeUnicode(L"\u043C\u043E");  // "мо"
-    WaitFor([&] { return uitest::TextOf(Filter(dialog)) == u8"мо"; });
-    filter = uitest::TextOf(Filter(dialog));
-    WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; });
-    shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    uitest::PressKeys({VK_RETURN});
-  }));
-  EXPECT_EQ(before, 4);
-  EXPECT_EQ(filter, u8"мо") << "read back through GetWindowTextW";
-  EXPECT_EQ(shown, 1);
-  EXPECT_EQ(sim.pos, 0) << u8"Москва - Ночь";
-  EXPECT_EQ(sim.state, 1);
+  const struct {
+    const char* host;
+    bool winamp2;
+    std::wstring typed;
+    std::string filter;  // what the edit then holds
+    int played;
+  } cases[] = {
+      {"Winamp 5", false, L"\u043C\u043E", u8"мо", 0},  // "Москва - Ночь"
+      {"Winamp 2", true, L"mo", "mo", 3},                // "Moscow Mule - Night"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    AnswerLike(sim, c.winamp2);
+    sim.playlist.clear();
+    Fill(kWorldTitles);
+    sim.pos = 2;
+    sim.state = 0;
+    std::string filter;
+    int before = -1, shown = -1;
+    ASSERT_TRUE(Run([&](HWND dialog) {
+      HWND list = List(dialog);
+      before = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+      TypeUnicode(c.typed);
+      WaitFor([&] { return uitest::TextOf(Filter(dialog)) == c.filter; });
+      filter = uitest::TextOf(Filter(dialog));
+      WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; });
+      shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+      uitest::PressKeys({VK_RETURN});
+    }));
+    EXPECT_EQ(before, 4);
+    EXPECT_EQ(filter, c.filter) << "read back through GetWindowTextW";
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(sim.pos, c.played);
+    EXPECT_EQ(sim.state, 1);
+  }
 }
 
 // Several chosen entries become the playlist through a list file: names that all fit the code
