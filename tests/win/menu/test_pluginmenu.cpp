@@ -356,7 +356,7 @@ TEST_F(PluginLanguages, PickingALanguageTranslatesTheMenuAtOnceAndTheNextDialog)
 
   SendMessageA(sim.main(), WM_COMMAND, ItemId(languages, 1), 0);
   EXPECT_EQ(ItemText(sub, 0), "&Aktiviert") << "at once, before the menu opens again";
-  EXPECT_EQ(ItemText(sub, 8), "\xDC&ber") << "UTF-8 in the file, the ANSI code page on screen";
+  EXPECT_EQ(ItemText(sub, 8), "\xDC&ber") << "UTF-8 in the file, read back through the ANSI call";
   EXPECT_EQ(ItemText(sub, 5), "Sprache");
   EXPECT_EQ(ItemText(languages, 1), "Deutsch") << "language names stay as they are";
 
