@@ -38,23 +38,25 @@ lyrane::LngTable ReadRussian() {
   return table;
 }
 
+struct CaptionSearch {
+  std::string part;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND wnd, LPARAM lp) {
+  auto* s = reinterpret_cast<CaptionSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  if (pid != GetCurrentProcessId() || !IsWindowVisible(wnd) || uitest::ClassOf(wnd) != "LyraneForm") return TRUE;
+  if (uitest::TextOf(wnd).find(s->part) == std::string::npos) return TRUE;
+  s->found = wnd;
+  return FALSE;
+}
+
 // A visible form of this process whose caption holds `part`.
 HWND FormCaptioned(const std::string& part) {
-  struct Search {
-    std::string part;
-    HWND found = nullptr;
-  } s{part};
-  EnumWindows(
-      [](HWND wnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(wnd, &pid);
-        if (pid != GetCurrentProcessId() || !IsWindowVisible(wnd) || uitest::ClassOf(wnd) != "LyraneForm") return TRUE;
-        if (uitest::TextOf(wnd).find(s->part) == std::string::npos) return TRUE;
-        s->found = wnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
+  CaptionSearch s{part};
+  EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
