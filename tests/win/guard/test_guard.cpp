@@ -384,6 +384,52 @@ TEST_F(Guard, SettingChangingAndRemovingThePassword) {
   EXPECT_FALSE(G().Enabled);
 }
 
+// Answers the prompt captioned `caption`, once it shows, with `text` put into its edit as it is
+// (letters no key of this keyboard types) and OK; true when it came.
+bool AnswerPrompt(const std::string& caption, const std::string& text) {
+  HWND prompt = nullptr;
+  if (!WaitFor([&] { return (prompt = uitest::FindTopWindow("LyraneForm", caption)) != nullptr; })) return false;
+  uitest::Answering(prompt);
+  SetWindowTextUtf8(uitest::FindChild(prompt, "Edit"), text);
+  PostMessageW(uitest::FindChild(prompt, "Button", "OK"), BM_CLICK, 0, 0);
+  return WaitFor([&] { return !IsWindow(prompt) || !IsWindowVisible(prompt); });
+}
+
+// A password of letters beyond ASCII: one the ANSI code page holds is digested in that code page,
+// as earlier versions stored it, so their digest still lets the user in; one it cannot hold is
+// digested as UTF-8 and checks against itself.
+TEST_F(Guard, APasswordBeyondAsciiIsStoredAsEarlierVersionsDidAndChecks) {
+  const struct {
+    std::string typed, digested;
+  } cases[] = {
+      {u8"\u00DCber", "\xDC" "ber"},       // code page 1252
+      {u8"\u0416\u0443\u043A", u8"\u0416\u0443\u043A"},  // Cyrillic: not in it
+  };
+  ASSERT_EQ(GetACP(), 1252u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    G().Enabled = false;
+    G().Options.Password = kEmptyPasswordDigest;
+    bool asked = false;
+    std::thread user([&] { asked = AnswerPrompt("New password", c.typed); });
+    Item("Setpassword1").Click();
+    user.join();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(G().Options.Password, DigestOf(c.digested));
+
+    ASSERT_TRUE(Pick("Enable2").empty());
+    ASSERT_TRUE(G().Enabled);
+    testhost::BoxWatcher boxes;
+    std::thread checker([&] { asked = AnswerPrompt("Check password", c.typed); });
+    Item("Enable2").Click();
+    checker.join();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(G().Enabled) << "the right password switches the guard off";
+    uitest::Pump(100);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+  }
+}
+
 // A stored password that is no digest could never be matched: switching on would lock the user
 // in. Every guard action reports it and changes nothing.
 TEST_F(Guard, ADamagedStoredPasswordIsReportedAndNothingChanges) {
