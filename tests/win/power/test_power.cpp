@@ -11,8 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "api/sharedblock.h"
 #include "base/info_win.h"
 #include "commands/commands_win.h"
+#include "host/context_win.h"
+#include "host/globals_win.h"
 #include "host/subclass_win.h"
 #include "menu/lyranemenu_win.h"
 #include "player/winampapi_win.h"
@@ -23,6 +26,7 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
+#include "tests/support/settingsfiles.h"
 #include "tests/support/uitest.h"
 #include "ui/hint_win.h"
 
@@ -600,6 +604,59 @@ TEST_F(Power, QuittingDuringTheCountdownLeavesNothingRunning) {
         << "quit " << quit << ", countdown " << Countdown() << ", control left " << !power.expired();
     EXPECT_TRUE(rec.calls.empty());
   }
+}
+
+// The plug-in's own start-up and shut-down, run in this program with the recorder in place of the
+// system: the On Stop binding, through the command window, arms the stop watch; a track plays to
+// its end; the session ends (quit) while the countdown is open. The context stops the power
+// control before anything goes: the countdown closes without acting, and the stop watch's
+// handler, still under it, returns without touching what went.
+TEST(PluginShutdown, TheSessionEndingUnderTheCountdownClosesItWithoutActing) {
+  Recorder rec;
+  SetPowerSystem(&rec);
+  lyrane_test::RemoveSettingsFiles();
+  {
+    auto start = CreateSettings();
+    start->PowerAction = LyranePowerAction::lpaSuspend;
+    start->PowerActionDelay = 15;
+    lyrane_test::Bind(*start, "[91, 39]", WinampCommand::wacOnStop);
+    SaveSettings(*start, nullptr);
+  }
+  testhost::BoxWatcher boxes;
+  testhost::WinampSim sim;
+  Plugin.hwndParent = sim.main();
+  auto context = std::make_unique<PluginContext>();
+  ASSERT_TRUE(context->Build());
+  context->Run();
+  const HWND commandWnd = FindWindowA("LyraneWin", "LyraneWin");
+  ASSERT_NE(commandWnd, nullptr);
+
+  sim.AddFile("C:\\Music\\short.mp3", 1);
+  SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);  // Play, through the subclass
+  EXPECT_EQ(SendMessageA(commandWnd, kRunBinding, 0, 0), 0);  // On Stop
+  const auto countdown = [] { return uitest::FindTopWindow("LyraneForm", info().ProductTitle + ": Suspend"); };
+  bool quit = false;
+  Timer sessionEnds(100, true);
+  sessionEnds.onTimer = [&](Timer& t) {
+    if (!countdown()) return;
+    t.SetEnabled(false);
+    context->Quit();  // Winamp's quit, as the plug-in's library runs it
+    context.reset();
+    quit = true;
+  };
+  EXPECT_TRUE(uitest::PumpUntil([&] { return quit && !countdown(); }, 20000)) << "quit " << quit;
+  EXPECT_TRUE(rec.calls.empty()) << "acted after the plug-in quit";
+  EXPECT_EQ(FindWindowA("LyraneWin", "LyraneWin"), nullptr);
+  // This program lacks the library's resources and playlist folder, which the bar and My Playlist
+  // report; nothing of the power control may.
+  EXPECT_EQ(boxes.Describe().find("TShutdownWnd"), std::string::npos) << boxes.Describe();
+  EXPECT_EQ(boxes.Describe().find("Sleep1Click"), std::string::npos) << boxes.Describe();
+
+  if (context) context->Teardown();
+  Plugin.hwndParent = nullptr;
+  WinampWnd = PlaylistWnd = nullptr;
+  SetPowerSystem(nullptr);
+  lyrane_test::RemoveSettingsFiles();
 }
 
 }  // namespace
