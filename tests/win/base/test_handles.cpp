@@ -108,7 +108,9 @@ TEST(Handles, APaintDcEndsThePaintingWhenItGoesEvenWhenThePaintingThrows) {
     seen.throwInside = throwInside;
     SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
     InvalidateRect(wnd, nullptr, TRUE);
-    UpdateWindow(wnd);
+    // Sent rather than left to UpdateWindow, which sends nothing while the desktop has not yet
+    // shown the window.
+    SendMessageA(wnd, WM_PAINT, 0, 0);
     EXPECT_EQ(seen.paints, 1);
     EXPECT_TRUE(seen.drawnInside);
     EXPECT_TRUE(seen.validatedInside);
