@@ -38,8 +38,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (w) ShowWindow(w, SW_HIDE);
   WinampWnd = sim.main();
   WinampDir = sim.folder();
-  TheSettings = CreateSettings();
-  TheSettings->HintHidePause = 60000;
+  std::unique_ptr<Settings> settings = CreateSettings();
+  settings->HintHidePause = 60000;
   auto plugins = std::make_unique<PluginManager>();
   plugins->LoadPlugins(ProgramFolder() + "Plug-ins\\");
   const struct {
@@ -57,7 +57,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   bool saved = false;
   {
-    JumpToFileWnd wnd(*TheSettings, [&plugins] { return plugins->TagReaders(); });
+    JumpToFileWnd wnd(*settings, [&plugins] { return plugins->TagReaders(); });
     wnd.form().Show();
     testhost::WinampSim::Pump(500);
     SetWindowTextA(wnd.form()["ebFilter"].hwnd(), "artist");
@@ -80,7 +80,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     saved = uitest::SaveScreenRect(both, dir + "\\jump-to-file.bmp");
   }
   plugins.reset();
-  TheSettings.reset();
+  settings.reset();
   WinampWnd = nullptr;
   return saved ? 0 : 1;
 }

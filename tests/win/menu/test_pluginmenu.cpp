@@ -277,10 +277,10 @@ TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {
 // from here, and translation files cannot be loaded yet.
 TEST(SleepTimerCaption, MinutesLeftOnlyFromATranslationWithOneNumber) {
   testhost::BoxWatcher boxes;
-  lyrane::TheSettings = lyrane::CreateSettings();
-  lyrane::TheSettings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
+  std::unique_ptr<lyrane::Settings> settings = lyrane::CreateSettings();
+  settings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
   {
-    lyrane::DataModule module(*lyrane::TheSettings);
+    lyrane::DataModule module(*settings);
     module.UpdateMenu();
     EXPECT_EQ(module.lmm["Sleep1"].Caption(), "Suspend Timer") << "the timer is off";
     module.sdTimer.tag = 7;
@@ -306,7 +306,7 @@ TEST(SleepTimerCaption, MinutesLeftOnlyFromATranslationWithOneNumber) {
     lyrane::SetTranslator(nullptr);
     module.sdTimer.SetEnabled(false);
   }
-  lyrane::TheSettings.reset();
+  settings.reset();
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
