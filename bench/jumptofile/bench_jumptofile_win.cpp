@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
   testhost::WinampSim sim;
   WinampWnd = sim.main();
   WinampDir = sim.folder();
-  TheSettings = CreateSettings();
-  TheSettings->jtfTooltips = false;
+  std::unique_ptr<Settings> settings = CreateSettings();
+  settings->jtfTooltips = false;
   const char* names[] = {"The Beatles", u8"Björk", "Radiohead", "Daft Punk", "Nina Simone", "Queen", "Pixies"};
   const char* words[] = {"love", "night", "blue", "river", "dreams", "heart", "fire", "song", "road", "time"};
   const char* worldNames[] = {"The Beatles", u8"Björk", u8"Кино", u8"Земфира", u8"坂本龍一", "Queen", "Pixies"};
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   std::vector<double> open, narrow, rebuild;
   for (int r = 0; r < runs; ++r) {
     long long start = Now();
-    JumpToFileWnd wnd(*TheSettings);
+    JumpToFileWnd wnd(*settings);
     wnd.form().Show();
     UpdateWindow(wnd.form().hwnd());
     Drain();
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   std::printf("open and paint        %8.1f ms\n", Median(open));
   std::printf("first character       %8.1f ms   (rebuild)\n", Median(rebuild));
   std::printf("second character      %8.1f ms   (narrowing)\n", Median(narrow));
-  TheSettings.reset();
+  settings.reset();
   WinampWnd = nullptr;
   return 0;
 }

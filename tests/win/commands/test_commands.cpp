@@ -142,7 +142,7 @@ TEST_F(Commands, HideShowAndShowHide) {
 
 TEST_F(Commands, TrackInfoShowsAndHidesTheBar) {
   Command_TrackInfo(nullptr);  // before start-up made the bar: nothing
-  auto frmTrackInfo = std::make_unique<TrackInfoWnd>(*TheSettings, GetModuleHandleA(nullptr));
+  auto frmTrackInfo = std::make_unique<TrackInfoWnd>(*settings, GetModuleHandleA(nullptr));
   ASSERT_TRUE(SetForegroundWindow(sim->main()));
   ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == sim->main(); }, 2000));
   Command_TrackInfo(frmTrackInfo.get());
@@ -367,14 +367,14 @@ class CommandWindowTest : public StandIn {
   void SetUp() override {
     StandIn::SetUp();
     wnd = std::make_unique<lyrane::CommandWindow>(WinampWnd);
-    wnd->Attach(*TheSettings, [this](int command, const std::string& props) { RunCommand(command, props, targets); });
+    wnd->Attach(*settings, [this](int command, const std::string& props) { RunCommand(command, props, targets); });
     HotkeyInfo next, bogus;
     next.SetShortcutString("[91, 39]");
     next.SetCommand(WinampCommand::wacNext);
     bogus.SetShortcutString("[91, 40]");
     bogus.SetCommand(static_cast<WinampCommand>(48));
-    TheSettings->Hotkeys.AddCopy(next);
-    TheSettings->Hotkeys.AddCopy(bogus);
+    settings->Hotkeys.AddCopy(next);
+    settings->Hotkeys.AddCopy(bogus);
   }
   void TearDown() override {
     wnd.reset();
@@ -393,12 +393,12 @@ TEST_F(CommandWindowTest, RunBindingRequests) {
   EXPECT_EQ(Send(kRunBinding, static_cast<WPARAM>(-1), 0), -1);
   EXPECT_EQ(CommandsSeen(), 1u);
 
-  TheSettings->Enabled = false;
+  settings->Enabled = false;
   EXPECT_EQ(Send(kRunBinding, 0, 0), 0);
   EXPECT_EQ(CommandsSeen(), 1u) << "disabled: nothing runs";
 
-  TheSettings->Enabled = true;
-  TheSettings->Hotkeys.Clear();
+  settings->Enabled = true;
+  settings->Hotkeys.Clear();
   EXPECT_EQ(Send(kRunBinding, 0, 0), -1);
 }
 
@@ -435,10 +435,10 @@ TEST_F(CommandWindowTest, MultimediaKeys) {
   EXPECT_EQ(appCommand(8), 0) << "mute is not handled";
   EXPECT_EQ(appCommand(48), 0) << "record is not handled";
   EXPECT_EQ(Send(shellHook, HSHELL_WINDOWCREATED, MAKELPARAM(0, 14)), 0);
-  TheSettings->mkbSupport = false;
+  settings->mkbSupport = false;
   EXPECT_EQ(appCommand(14), 0);
-  TheSettings->mkbSupport = true;
-  TheSettings->Enabled = false;
+  settings->mkbSupport = true;
+  settings->Enabled = false;
   EXPECT_EQ(appCommand(14), 0);
   EXPECT_TRUE(sim->ReceivedOf(WM_COMMAND, sim->main()).empty());
 }
