@@ -1,7 +1,8 @@
 // Owners of Win32 handles and scope guards. Each owner frees what it holds exactly once, when it
 // goes or is reset; none of them can be copied, all of them can be moved. Nothing outside these
-// owners calls CloseHandle, DeleteObject, DeleteDC, ReleaseDC, FindClose or FreeLibrary on a
-// handle of its own (the shared block's view has its own owner in api/sharedblock.h).
+// owners calls CloseHandle, DeleteObject, DeleteDC, ReleaseDC, EndPaint, FindClose, FreeLibrary
+// or UnhookWindowsHookEx on a handle of its own (the shared block's view has its own owner in
+// api/sharedblock.h).
 #pragma once
 #include <windows.h>
 
@@ -73,6 +74,11 @@ struct Module {  // LoadLibrary
   static pointer Invalid() noexcept { return nullptr; }
   static void Close(pointer h) noexcept { FreeLibrary(h); }
 };
+struct Hook {  // SetWindowsHookEx
+  using pointer = HHOOK;
+  static pointer Invalid() noexcept { return nullptr; }
+  static void Close(pointer h) noexcept { UnhookWindowsHookEx(h); }
+};
 }  // namespace handle_traits
 
 using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
@@ -85,6 +91,7 @@ using UniqueBrush = UniqueGdi<HBRUSH>;
 using UniqueMemoryDc = UniqueHandle<handle_traits::MemoryDc>;
 using UniqueFind = UniqueHandle<handle_traits::Find>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
+using UniqueHook = UniqueHandle<handle_traits::Hook>;
 
 // The export `name` of `module` as a function of type F, null when there is none. (The detour
 // through void (*)() is the one cast between function types that says "any function".)
@@ -109,6 +116,25 @@ class WindowDc {
 
  private:
   HWND wnd_;
+  HDC dc_;
+};
+
+// A window's painting in WM_PAINT: BeginPaint when made, EndPaint when it goes, whatever the
+// painting in between throws. It stays in the scope it was made in, so it can be neither copied
+// nor moved.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND wnd) noexcept : wnd_(wnd), dc_(BeginPaint(wnd, &ps_)) {}
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  // EndPaint even when BeginPaint gave no device context: each BeginPaint has its EndPaint.
+  ~PaintDc() { EndPaint(wnd_, &ps_); }
+  HDC get() const noexcept { return dc_; }
+  const PAINTSTRUCT& ps() const noexcept { return ps_; }
+
+ private:
+  HWND wnd_;
+  PAINTSTRUCT ps_ = {};
   HDC dc_;
 };
 

@@ -151,21 +151,21 @@ void Command_HotFolder(const std::string& folder, const InPluginList* inPlugins)
 }
 
 // The power-control items of the plug-in menu, clicked as the user would, with a notice of what
-// came of it.
-void Command_Timer() {
-  PowerControlParts* parts = ThePowerControlParts();
-  if (!parts) return;
-  const bool wasOn = parts->Sleep1.Checked();
-  Sleep1Click();
-  parts = ThePowerControlParts();
-  if (parts && wasOn && !parts->Sleep1.Checked()) ShowNotice(Tr("Strings", "The Power Control timer is turned off"));
+// came of it. The plug-in frees the notice hint after it stops the control: a control found
+// stopped after the prompt means the plug-in quit inside it, and no notice.
+void Command_Timer(std::shared_ptr<PowerControl> power, HintWindow* notice) {
+  if (!power || power->Stopped()) return;
+  const bool wasOn = power->TimerOn();
+  power->Sleep1Click();
+  if (!power->Stopped() && wasOn && !power->TimerOn())
+    ShowNotice(notice, Tr("Strings", "The Power Control timer is turned off"));
 }
 
-void Command_OnStop() {
-  if (!ThePowerControlParts()) return;
-  OnStop1Click();
-  ShowNotice(OnStopArmed() ? Tr("Strings", "The Power Contol On Stop is turned on")
-                           : Tr("Strings", "The Power Contol On Stop is turned off"));
+void Command_OnStop(std::shared_ptr<PowerControl> power, HintWindow* notice) {
+  if (!power || power->Stopped()) return;
+  power->OnStop1Click();
+  ShowNotice(notice, power->OnStopArmed() ? Tr("Strings", "The Power Contol On Stop is turned on")
+                                          : Tr("Strings", "The Power Contol On Stop is turned off"));
 }
 
 void Command_TrackInfo(TrackInfoWnd* trackInfo) {
@@ -212,8 +212,8 @@ void RunCommand(int command, const std::string& props, const CommandTargets& tar
     case WinampCommand::wacRepeat: return Command_Repeat();
     case WinampCommand::wacPlayPause: return Command_PlayPause();
     case WinampCommand::wacShowHide: return Command_ShowHide();
-    case WinampCommand::wacTimer: return Command_Timer();
-    case WinampCommand::wacOnStop: return Command_OnStop();
+    case WinampCommand::wacTimer: return Command_Timer(targets.power, targets.notice);
+    case WinampCommand::wacOnStop: return Command_OnStop(targets.power, targets.notice);
     case WinampCommand::wacTrackInfo: return Command_TrackInfo(targets.trackInfo);
     case WinampCommand::wacFileInfo: return Command_FileInfo(targets.inPlugins);
     case WinampCommand::wacHotFolder: return Command_HotFolder(props, targets.inPlugins);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 namespace lyrane {
 
+class HintWindow;
+class PowerControl;
 class TrackInfoWnd;
 
 // What some commands act on besides Winamp; the plug-in's start-up hands them over. A null or
@@ -19,6 +22,9 @@ struct CommandTargets {
   const InPluginList* inPlugins = nullptr;  // the file types Hot Folder and File Info know
   TrackInfoWnd* trackInfo = nullptr;        // Track Info shows and hides it
   std::function<void()> jumpToFile;         // Jump To File opens it
+  // Timer and On Stop work it. Held for the command: the plug-in may quit inside the prompt.
+  std::shared_ptr<PowerControl> power;
+  HintWindow* notice = nullptr;             // Timer and On Stop say there what came of them
 };
 
 // Runs the procedure of a command value; 48 or more does nothing.
@@ -60,8 +66,9 @@ void Command_Close();
 void Command_HotPlaylist(const std::string& path);
 void Command_HotSkin(const std::string& path);
 void Command_HotFolder(const std::string& folder, const InPluginList* inPlugins);
-void Command_Timer();
-void Command_OnStop();
+// The power control is taken by value: the copy keeps it for the call.
+void Command_Timer(std::shared_ptr<PowerControl> power, HintWindow* notice);
+void Command_OnStop(std::shared_ptr<PowerControl> power, HintWindow* notice);
 void Command_TrackInfo(TrackInfoWnd* trackInfo);
 void Command_FileInfo(const InPluginList* inPlugins);
 

@@ -1,5 +1,6 @@
 #include "guard/password_win.h"
 
+#include "base/widetext_win.h"
 #include "player/winampapi_win.h"
 #include "ui/app_win.h"
 #include "ui/dialogs_win.h"
@@ -18,8 +19,13 @@ bool AskFor(const char* caption, const char* prompt, std::string& text) {
   return PasswordQuery(Tr(kContext, caption), Tr(kContext, prompt), text);
 }
 
+// The bytes a typed password's digest is made of. Earlier versions took the text in the ANSI
+// code page, so a password the code page holds keeps that form and its stored digest still
+// matches; one it cannot hold (which those versions lost to "?") is taken as UTF-8.
+std::string PasswordBytes(const std::string& typed) { return FitsAnsiCodePage(typed) ? Utf8ToAnsi(typed) : typed; }
+
 bool Matches(const DigestProvider& md5, const std::string& typed, const Md5Digest& digest) {
-  return SameDigest(PasswordDigest(md5, typed), digest);
+  return SameDigest(PasswordDigest(md5, PasswordBytes(typed)), digest);
 }
 
 }  // namespace
@@ -101,7 +107,7 @@ bool AskNewPassword(const DigestProvider& md5, Md5Digest& digest) {
               "case-sensitive",
               typed))
     return false;
-  digest = PasswordDigest(md5, typed);
+  digest = PasswordDigest(md5, PasswordBytes(typed));
   return true;
 }
 

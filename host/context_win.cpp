@@ -58,10 +58,9 @@ bool PluginContext::Build() {
   WinampDir = HostFolder();
   WinampWnd = Plugin.hwndParent;
   PlaylistWnd = FindWindowA(winamp::kPlaylistClass, nullptr);
-  TheSettings = CreateSettings();
-  settingsMade_ = true;
+  settings_ = CreateSettings();
   // The menu and the configuration dialog ask the settings which power actions there are.
-  TheSettings->SetPowerInfo(std::make_unique<SystemPowerInfo>());
+  settings_->SetPowerInfo(std::make_unique<SystemPowerInfo>());
   LYRANE_FAULT_POINT("Init.Settings");
   // The command window is the single-copy marker: nothing else is made when it cannot be.
   try {
@@ -73,7 +72,7 @@ bool PluginContext::Build() {
   inPlugins_ = std::make_unique<InPluginList>();
   LoadInPlugins(*inPlugins_, WinampDir + "Plugins");
   LYRANE_FAULT_POINT("Init.InPlugins");
-  if (!LoadSettings(TheSettings)) {
+  if (!LoadSettings(settings_)) {
     ReportError("Error Cannot read Lyrane settings", "InitP", WinampWnd);
     return false;
   }
@@ -93,8 +92,7 @@ bool PluginContext::Build() {
   commandWnd_->RegisterShellHook();
   dataModule_ = std::make_unique<DataModule>(settings(), [this] { Configure(); });
   LYRANE_FAULT_POINT("Init.DataModule");
-  NoticeHint = std::make_unique<HintWindow>();
-  noticeHintMade_ = true;
+  noticeHint_ = std::make_unique<HintWindow>();
   LYRANE_FAULT_POINT("Init.NoticeHint");
   pluginManager_ = std::make_unique<PluginManager>();
   pluginManager_->LoadPlugins(info().PluginsFolder);
@@ -145,7 +143,7 @@ ConfigLinks PluginContext::MakeConfigLinks() {
   links.showPlugins = [this](HWND owner) {
     if (pluginManager_) ShowPlugManWnd(*pluginManager_, owner);
   };
-  links.powerCapabilities = [] { return CurrentPowerCapabilities(); };
+  links.powerCapabilities = [this] { return CurrentPowerCapabilities(settings()); };
   return links;
 }
 
@@ -158,6 +156,8 @@ CommandTargets PluginContext::MakeCommandTargets() {
   targets.inPlugins = inPlugins_.get();
   targets.trackInfo = trackInfo_.get();
   targets.jumpToFile = [this] { ShowJumpToFileWnd(settings(), MakeTagReaderSource()); };
+  if (dataModule_) targets.power = dataModule_->powerControl();
+  targets.notice = noticeHint_.get();
   return targets;
 }
 
@@ -171,10 +171,10 @@ void PluginContext::Quit() noexcept {
   // its dialog goes first, so that nothing is left pointing at what is freed below.
   Step("EndModalForms", [] { EndModalForms(); });
   Step("SaveSettings", [this] {
-    if (settingsMade_ && TheSettings) SaveSettings(*TheSettings, WinampWnd);
+    if (settings_) SaveSettings(*settings_, WinampWnd);
   });
   Step("SavePlaylist", [this] {
-    if (settingsMade_ && TheSettings) SavePlaylist(*TheSettings);
+    if (settings_) SavePlaylist(*settings_);
   });
   Teardown();
 }
@@ -182,17 +182,22 @@ void PluginContext::Quit() noexcept {
 void PluginContext::Teardown() noexcept {
   // The reverse of Build and Run. The hook library's hooks are removed on the checker's thread,
   // so it goes before the checker; the checker ends before the settings it reads; the command
-  // window, which runs the settings' bindings, goes before them.
+  // window, which runs the settings' bindings, goes before them. The power control stops first:
+  // a sleep timer or countdown still running (the session ends under the countdown) acts no
+  // more and reads none of what goes below; the commands then show no notice either.
+  Step("StopPowerControl", [this] {
+    if (dataModule_) dataModule_->powerControl()->Stop();
+  });
   Free("StopHookLibrary", hookLibrary_);
   Free("UnsubclassWinamp", subclass_);
   Free("FreeTrackInfo", trackInfo_);
   Free("FreePluginManager", pluginManager_);
-  if (std::exchange(noticeHintMade_, false)) Free("FreeNoticeHint", NoticeHint);
+  Free("FreeNoticeHint", noticeHint_);
   Free("FreeDataModule", dataModule_);
   Free("StopChecker", checker_);
   Free("FreeInPlugins", inPlugins_);
   Free("DestroyCommandWnd", commandWnd_);
-  if (std::exchange(settingsMade_, false)) Free("FreeSettings", TheSettings);
+  Free("FreeSettings", settings_);
   // The window classes of the plug-in's windows go with the library.
   Step("ShutdownUi", [] { ShutdownUi(); });
 }

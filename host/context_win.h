@@ -15,6 +15,7 @@
 #include "settings/config.h"
 #include "trackinfo/plugman_win.h"
 #include "trackinfo/trackinfowin_win.h"
+#include "ui/hint_win.h"
 
 namespace lyrane {
 
@@ -25,8 +26,8 @@ namespace lyrane {
 // reads (see Build).
 class PluginContext {
  public:
-  // Nothing is made yet. Whoever builds one runs Teardown before letting it go: the settings and
-  // the notice hint are kept outside (see below).
+  // Nothing is made yet. Whoever builds one runs Teardown before letting it go, so that the parts
+  // go in their one order.
   PluginContext() = default;
   PluginContext(const PluginContext&) = delete;
   PluginContext& operator=(const PluginContext&) = delete;
@@ -48,18 +49,18 @@ class PluginContext {
   void Teardown() noexcept;
 
  private:
-  Settings& settings() { return *TheSettings; }
+  Settings& settings() { return *settings_; }
   ConfigLinks MakeConfigLinks();
   TagReaderSource MakeTagReaderSource();
   CommandTargets MakeCommandTargets();
 
   // In the order they are made.
-  bool settingsMade_ = false;  // the settings live in TheSettings (settings/config.h)
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<CommandWindow> commandWnd_;
   std::unique_ptr<InPluginList> inPlugins_;
   std::unique_ptr<Checker> checker_;
   std::unique_ptr<DataModule> dataModule_;
-  bool noticeHintMade_ = false;  // the notice hint lives in NoticeHint (ui/hint_win.h)
+  std::unique_ptr<HintWindow> noticeHint_;  // the commands' notices
   std::unique_ptr<PluginManager> pluginManager_;
   std::unique_ptr<TrackInfoWnd> trackInfo_;
   std::unique_ptr<Subclass> subclass_;

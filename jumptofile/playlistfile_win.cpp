@@ -28,7 +28,8 @@ void ReplacePlaylist(const std::vector<std::string>& files) {
     ClearPlaylist();
     if (EnqueueFileWide(m3u8)) return;
     // Unknown until now (the playlist was empty), and the wide hand-over went unanswered: the
-    // host is Winamp 2 after all.
+    // host is Winamp 2 after all, and the file it cannot read goes.
+    DeleteFileW(WidePath(m3u8).c_str());
   }
   const std::string m3u = JoinPath(WinampDir, "winamp.m3u");
   WriteFileReplacing(m3u, ListFileText(files, false));

@@ -66,13 +66,22 @@ DataModule::DataModule(Settings& settings, std::function<void()> configure)
   lmm["Configure1"].onClick = [this](MenuItem& s) { Configure1Click(s); };
   lmm["Help1"].onClick = [this](MenuItem& s) { Help1Click(s); };
   lmm["About1"].onClick = [this](MenuItem& s) { About1Click(s); };
-  // The power control works the timers and items through the parts lent to it.
-  powerParts_ = std::make_unique<PowerControlParts>(PowerControlParts{sdTimer, sdOnStop, lmm["Sleep1"], lmm["OnStop1"]});
-  SetPowerControlParts(powerParts_.get());
-  lmm["Sleep1"].onClick = [](MenuItem&) { Sleep1Click(); };
-  lmm["OnStop1"].onClick = [](MenuItem&) { OnStop1Click(); };
-  sdTimer.onTimer = [](Timer&) { sdTimerTimer(); };
-  sdOnStop.onTimer = [](Timer&) { sdOnStopTimer(); };
+  // The power control works the timers and items through the parts lent to it. Each handler
+  // holds it for its call: the plug-in may quit inside the prompt or the countdown it opens.
+  powerControl_ = std::make_shared<PowerControl>(settings_, PowerControlParts{sdTimer, sdOnStop, lmm["Sleep1"], lmm["OnStop1"]});
+  const std::weak_ptr<PowerControl> power = powerControl_;
+  lmm["Sleep1"].onClick = [power](MenuItem&) {
+    if (const auto p = power.lock()) p->Sleep1Click();
+  };
+  lmm["OnStop1"].onClick = [power](MenuItem&) {
+    if (const auto p = power.lock()) p->OnStop1Click();
+  };
+  sdTimer.onTimer = [power](Timer&) {
+    if (const auto p = power.lock()) p->sdTimerTimer();
+  };
+  sdOnStop.onTimer = [power](Timer&) {
+    if (const auto p = power.lock()) p->sdOnStopTimer();
+  };
   lmm["Enable2"].onClick = [this](MenuItem& s) { Enable2Click(settings_.winampGuard, s, lmm["Setpassword1"]); };
   lmm["Setpassword1"].onClick = [this](MenuItem&) { Setpassword1Click(settings_.winampGuard); };
   lmm["Configure2"].onClick = [this](MenuItem&) { Configure2Click(settings_.winampGuard); };
@@ -83,9 +92,9 @@ DataModule::DataModule(Settings& settings, std::function<void()> configure)
   SetUpLanguages();
 }
 
-DataModule::~DataModule() {
-  if (ThePowerControlParts() == powerParts_.get()) SetPowerControlParts(nullptr);
-}
+// The parts lent to the power control go with the module: a handler still running (a countdown
+// the plug-in quit under) finds it stopped.
+DataModule::~DataModule() { powerControl_->Stop(); }
 
 void DataModule::SetUpLanguages() {
   PolyglotManager.SetLangsDir(LanguagesFolder());

@@ -52,11 +52,15 @@ class DataModule {
   void LanguageItemClick(MenuItem& sender);
   // The power control, window guard, help and about items run their subsystems' actions.
 
+  // The sleep timer and the stop watch over this module's timers and items: start-up hands it to
+  // the commands, and stops it before the settings go. A caller holds a copy for its call.
+  const std::shared_ptr<PowerControl>& powerControl() const { return powerControl_; }
+
  private:
   void SetUpLanguages();
   // The current language's texts into the menus, the command texts and every open window.
   void LanguageChanged();
-  std::unique_ptr<PowerControlParts> powerParts_;
+  std::shared_ptr<PowerControl> powerControl_;
 };
 
 

@@ -57,12 +57,14 @@ std::string PlaylistText(int index, LPARAM wideIpc, LPARAM ansiIpc) {
   return CopyAnsiText(IpcRequest(static_cast<WPARAM>(index), ansiIpc));
 }
 
-bool HandOver(ULONG_PTR kind, const void* data, size_t bytes) {
+// What Winamp answers a hand-over says nothing reliable: whether it took the file is seen in
+// the playlist.
+void HandOver(ULONG_PTR kind, const void* data, size_t bytes) {
   COPYDATASTRUCT cds;
   cds.dwData = kind;
   cds.cbData = static_cast<DWORD>(bytes);
   cds.lpData = const_cast<void*>(data);
-  return SendMessageW(WinampWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)) != 0;
+  SendMessageW(WinampWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
 }
 
 void HandOverAnsi(const std::string& path) {

@@ -44,8 +44,8 @@ int SystemPowerInfo::GetPowerButtonAction() const {
   return PolicyToAction(PowerButtonPolicyFor(status.ACLineStatus, buttons.ac, buttons.dc));
 }
 
-PowerCapabilities CurrentPowerCapabilities() {
-  PowerInfo* info = TheSettings ? TheSettings->GetPowerInfo() : nullptr;
+PowerCapabilities CurrentPowerCapabilities(Settings& settings) {
+  PowerInfo* info = settings.GetPowerInfo();
   if (!info) return PowerCapabilities{};
   info->UpdateCapabilities();
   return PowerCapabilities{info->CanShutdown, info->CanHibernate, info->CanSuspend};

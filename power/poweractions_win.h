@@ -16,9 +16,9 @@ class SystemPowerInfo : public PowerInfo {
   int GetPowerButtonAction() const override;
 };
 
-// The capabilities of the current settings' power information, read afresh (the configuration
-// dialog's reader); everything counts as available without settings.
-PowerCapabilities CurrentPowerCapabilities();
+// The capabilities of the settings' power information, read afresh (the configuration dialog's
+// reader); everything counts as available without power information.
+PowerCapabilities CurrentPowerCapabilities(Settings& settings);
 
 // Performs the action with this code: 2 suspend, 3 hibernate, 4 shut down, 5 restart, 6 power
 // off; any other code does nothing. Nothing is forced: a program may still refuse a shutdown.

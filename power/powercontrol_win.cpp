@@ -15,37 +15,36 @@ namespace lyrane {
 
 PlayingStatus LastPlayingState = psStop;
 
-namespace {
-PowerControlParts* g_parts = nullptr;
-// Kept apart from the watch's timer, which is off while its countdown is open: a click then
-// still knows whether it disarms.
-bool g_armed = false;
-}  // namespace
+PowerControl::PowerControl(Settings& settings, PowerControlParts parts) : settings_(settings), parts_(parts) {}
 
-void SetPowerControlParts(PowerControlParts* parts) {
-  g_parts = parts;
-  g_armed = false;  // neither trigger outlives the plug-in's run
+void PowerControl::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  armed_ = false;  // neither trigger outlives the plug-in's run
+  parts_.sdTimer.SetEnabled(false);
+  parts_.sdOnStop.SetEnabled(false);
+  if (countdown_) countdown_->Abandon();
 }
 
-PowerControlParts* ThePowerControlParts() { return g_parts; }
+bool PowerControl::TimerOn() const { return !stopped_ && parts_.Sleep1.Checked(); }
 
-bool OnStopArmed() { return g_parts && g_armed; }
+bool PowerControl::OnStopArmed() const { return !stopped_ && armed_; }
 
-namespace {
 // The action is worked out as the timer starts: a power policy that cannot be read is reported
 // now, when the user asked for it, and the timer stays off rather than end in an error.
-bool PowerActionKnown() {
-  const Settings* s = TheSettings.get();
-  if (!s || (s->PowerAction == LyranePowerAction::lpaPowerButtonAction && !s->GetPowerInfo())) return true;
+bool PowerControl::PowerActionKnown() const {
+  const Settings& s = settings_;
+  if (s.PowerAction == LyranePowerAction::lpaPowerButtonAction && !s.GetPowerInfo()) return true;
   try {
-    s->EffectivePowerAction();
+    s.EffectivePowerAction();
     return true;
   } catch (const EPower& e) {
     ReportException(e, "Tdm.Sleep1Click");
     return false;
   }
 }
-}  // namespace
+
+void PowerControl::ShowCountdown() { ShowShutdownWnd(settings_, &countdown_); }
 
 bool ParseMinutes(const std::string& text, int& minutes) {
   size_t i = 0;
@@ -64,58 +63,58 @@ bool ParseMinutes(const std::string& text, int& minutes) {
   return true;
 }
 
-void Sleep1Click() {
-  if (!g_parts) return;
-  if (g_parts->sdTimer.Enabled()) {
-    g_parts->sdTimer.SetEnabled(false);
+void PowerControl::Sleep1Click() {
+  if (stopped_) return;
+  if (parts_.sdTimer.Enabled()) {
+    parts_.sdTimer.SetEnabled(false);
   } else {
     std::string text = "0";
     const bool ok = InputQuery(Tr("Strings", "Shutdown timer"), Tr("Strings", "Please, enter shutdown timer in minutes"),
                                text);
-    if (!g_parts) return;  // the plug-in quit while the prompt was open
+    if (stopped_) return;  // the plug-in quit while the prompt was open
     int minutes = 0;
     if (ok && !ParseMinutes(text, minutes)) {
       ShowMessageBox(Tr("Strings", "Wrong interval"), Tr("Strings", "Error"), MB_OK | MB_ICONERROR, WinampWnd);
-      if (!g_parts) return;
+      if (stopped_) return;
     } else if (ok && minutes > 0 && PowerActionKnown()) {
-      g_parts->sdTimer.tag = minutes;
-      g_parts->sdTimer.SetEnabled(true);
+      parts_.sdTimer.tag = minutes;
+      parts_.sdTimer.SetEnabled(true);
     }
-    if (!g_parts) return;  // the plug-in quit while a box was open
+    if (stopped_) return;  // the plug-in quit while a box was open
   }
-  g_parts->Sleep1.SetChecked(g_parts->sdTimer.Enabled());
+  parts_.Sleep1.SetChecked(parts_.sdTimer.Enabled());
 }
 
-void sdTimerTimer() {
-  if (!g_parts) return;
-  if (--g_parts->sdTimer.tag > 0) return;
-  g_parts->sdTimer.SetEnabled(false);
-  g_parts->Sleep1.SetChecked(false);
-  ShowShutdownWnd();
-  if (!g_parts) return;
+void PowerControl::sdTimerTimer() {
+  if (stopped_) return;
+  if (--parts_.sdTimer.tag > 0) return;
+  parts_.sdTimer.SetEnabled(false);
+  parts_.Sleep1.SetChecked(false);
+  ShowCountdown();
+  if (stopped_) return;
   // A timer started again while the countdown was open keeps its minutes.
-  if (!g_parts->sdTimer.Enabled()) g_parts->sdTimer.tag = 0;
+  if (!parts_.sdTimer.Enabled()) parts_.sdTimer.tag = 0;
 }
 
-void OnStop1Click() {
-  if (!g_parts) return;
+void PowerControl::OnStop1Click() {
+  if (stopped_) return;
   LastPlayingState = PlayState();
-  g_armed = !g_armed;
-  g_parts->sdOnStop.SetEnabled(g_armed);
-  g_parts->OnStop1.SetChecked(g_armed);
+  armed_ = !armed_;
+  parts_.sdOnStop.SetEnabled(armed_);
+  parts_.OnStop1.SetChecked(armed_);
 }
 
-void sdOnStopTimer() {
-  if (!g_parts) return;
-  g_parts->sdOnStop.SetEnabled(false);  // no tick while the countdown is open
+void PowerControl::sdOnStopTimer() {
+  if (stopped_) return;
+  parts_.sdOnStop.SetEnabled(false);  // no tick while the countdown is open
   const PlayingStatus now = PlayState();
   if (now == psStop && LastPlayingState == psPlay) {
-    ShowShutdownWnd();
-    if (!g_parts) return;
+    ShowCountdown();
+    if (stopped_) return;
   }
   LastPlayingState = now;
   // The watch stays armed after its countdown, whatever came of it, unless it was disarmed meanwhile.
-  if (g_armed) g_parts->sdOnStop.SetEnabled(true);
+  if (armed_) parts_.sdOnStop.SetEnabled(true);
 }
 
 }  // namespace lyrane

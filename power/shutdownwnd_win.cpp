@@ -1,7 +1,5 @@
 #include "power/shutdownwnd_win.h"
 
-#include <stdexcept>
-
 #include "base/errors_win.h"
 #include "base/info_win.h"
 #include "power/poweractions_win.h"
@@ -14,13 +12,6 @@ namespace {
 // One countdown at a time: a second one would sit hidden under the first, identical, and act
 // after the user cancelled the one on top.
 bool gCountdownOpen = false;
-
-// The settings are read at each step: should the plug-in quit while the countdown is open (the
-// session ends), they are gone and the countdown closes without acting.
-Settings& CurrentSettings() {
-  if (!TheSettings) throw std::runtime_error("The settings are gone");
-  return *TheSettings;
-}
 
 FormDecl WindowDecl() {
   FormDecl d{"TShutdownWnd", "", 324, 85, BorderStyle::Dialog, FormPosition::DesktopCenter};
@@ -40,10 +31,11 @@ std::vector<ControlDecl> Controls() {
 
 }  // namespace
 
-ShutdownWnd::ShutdownWnd() : form_(WindowDecl(), Controls()), sdTimer_(100, false) {
-  form_.onCreate = [](Form& f) {
+ShutdownWnd::ShutdownWnd(const Settings& settings)
+    : settings_(settings), form_(WindowDecl(), Controls()), sdTimer_(100, false) {
+  form_.onCreate = [this](Form& f) {
     f.SetCaption(info().ProductTitle + ": ");
-    f.SetCaption(f.Caption() + PowerActionName(CurrentSettings().EffectivePowerAction()));
+    f.SetCaption(f.Caption() + PowerActionName(settings_.EffectivePowerAction()));
   };
   // Enter and Escape both reach the cancel button, which has the focus from the start.
   form_.onShow = [this](Form& f) { f["bCancel"].SetFocus(); };
@@ -57,19 +49,21 @@ ShutdownWnd::ShutdownWnd() : form_(WindowDecl(), Controls()), sdTimer_(100, fals
 
 ModalResult ShutdownWnd::ShowModal() { return form_.ShowModal(); }
 
+void ShutdownWnd::Abandon() {
+  abandoned_ = true;
+  sdTimer_.SetEnabled(false);
+  form_.SetModalResult(mrCancel);  // the modal loop ends as soon as it runs again
+}
+
 void ShutdownWnd::TimerTick() {
-  if (!TheSettings) {
-    sdTimer_.SetEnabled(false);
-    form_.SetModalResult(mrCancel);
-    return;
-  }
+  if (abandoned_) return;
   // Another modal window of ours covers the countdown (the timer's prompt, say): it waits until
   // the user can see it again rather than act unseen.
   if (!IsWindowEnabled(form_.hwnd())) return;
   elapsed_ += sdTimer_.Interval();
   // 64 bits and the timer's bound: a delay of billions of seconds must not wrap round to an
   // action that starts at once.
-  const std::int64_t total = DelayMilliseconds(TheSettings->PowerActionDelay);
+  const std::int64_t total = DelayMilliseconds(settings_.PowerActionDelay);
   if (elapsed_ < total) {
     form_.Get<ProgressBar>("pb").SetPosition(static_cast<int>(static_cast<double>(elapsed_) / total * 100));
     return;
@@ -80,8 +74,9 @@ void ShutdownWnd::TimerTick() {
 
 void ShutdownWnd::OkClick() {
   sdTimer_.SetEnabled(false);
+  if (abandoned_) return;
   try {
-    ExecutePowerAction(CurrentSettings().EffectivePowerAction());  // worked out again, not read off the caption
+    ExecutePowerAction(settings_.EffectivePowerAction());  // worked out again, not read off the caption
   } catch (...) {
     ReportCurrentException("TShutdownWnd.bOkClick");
   }
@@ -89,15 +84,20 @@ void ShutdownWnd::OkClick() {
 
 void ShutdownWnd::CancelClick() { sdTimer_.SetEnabled(false); }
 
-void ShowShutdownWnd() {
+void ShowShutdownWnd(const Settings& settings, ShutdownWnd** open) {
   // A request while a countdown is open is dropped: that countdown already performs the same
   // action (worked out when it acts), and the user's Cancel on it must cancel everything.
-  if (!TheSettings || gCountdownOpen) return;
+  if (gCountdownOpen) return;
   gCountdownOpen = true;
   struct Reset {
-    ~Reset() { gCountdownOpen = false; }
-  } reset;
-  ShutdownWnd wnd;
+    ShutdownWnd** open;
+    ~Reset() {
+      gCountdownOpen = false;
+      if (open) *open = nullptr;
+    }
+  } reset{open};
+  ShutdownWnd wnd(settings);
+  if (open) *open = &wnd;
   wnd.ShowModal();
 }
 

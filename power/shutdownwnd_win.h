@@ -11,13 +11,17 @@ namespace lyrane {
 
 class ShutdownWnd {
  public:
-  // The caption names the action; a failure to work it out is reported under
-  // "TShutdownWnd.FormCreate" and the window opens anyway.
-  ShutdownWnd();
+  // The countdown of `settings`' power action and delay, read at each step. The caption names
+  // the action; a failure to work it out is reported under "TShutdownWnd.FormCreate" and the
+  // window opens anyway.
+  explicit ShutdownWnd(const Settings& settings);
   ShutdownWnd(const ShutdownWnd&) = delete;
   ShutdownWnd& operator=(const ShutdownWnd&) = delete;
 
   ModalResult ShowModal();
+  // The plug-in quits under the open countdown (the session ends): it closes without acting and
+  // reads the settings no more, since they go next.
+  void Abandon();
   Form& form() { return form_; }
 
  private:
@@ -25,13 +29,16 @@ class ShutdownWnd {
   void OkClick();
   void CancelClick();
 
+  const Settings& settings_;
+  bool abandoned_ = false;
   Form form_;
   Timer sdTimer_;  // 100 ms ticks; its tag would overflow, so the elapsed time is kept here
   std::int64_t elapsed_ = 0;
 };
 
-// Shows the countdown modally without an owner; returns when it has closed. While one is open,
-// another request returns at once and shows nothing.
-void ShowShutdownWnd();
+// Shows the countdown of `settings` modally without an owner; returns when it has closed. While
+// one is open, another request returns at once and shows nothing. `open`, when given, points at
+// the window for as long as it is open (so that its opener can abandon it).
+void ShowShutdownWnd(const Settings& settings, ShutdownWnd** open = nullptr);
 
 }  // namespace lyrane

@@ -202,6 +202,4 @@ void RegisterStreamingClasses() {
   });
 }
 
-std::unique_ptr<Settings> TheSettings;
-
 }  // namespace lyrane

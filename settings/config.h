@@ -168,11 +168,6 @@ inline constexpr std::uint32_t kTimerMaximumMs = 0x7FFFFFFF;
 // not above 0 gives 0.
 std::uint32_t DelayMilliseconds(std::int64_t seconds);
 
-// The current settings of the plug-in, made and freed by the plug-in's context (host/) in its one
-// order; null before start-up reads them and after quit. Every other part gets `Settings&` from
-// the context; only the power control's countdown and actions still read this slot.
-extern std::unique_ptr<Settings> TheSettings;
-
 // Registers every streamable class of the settings in the class table. Safe to call repeatedly;
 // the plug-in calls it when its library is loaded.
 void RegisterStreamingClasses();

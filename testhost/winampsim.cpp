@@ -314,8 +314,9 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
     case IPC_GETPLAYLISTTITLEW: {
       const size_t i = wParam;
       if (winamp2_ || i >= playlist.size()) return 0;
-      wideAnswer_ = Wide(ipc == IPC_GETPLAYLISTFILEW ? playlist[i].file : playlist[i].title);
-      return Pointer(wideAnswer_.c_str());
+      return Pointer(WideText(ipc == IPC_GETPLAYLISTFILEW ? wideFiles_ : wideTitles_, i,
+                              ipc == IPC_GETPLAYLISTFILEW ? playlist[i].file : playlist[i].title)
+                         .c_str());
     }
     case IPC_SETSKINW:
       if (winamp2_) return 0;
@@ -347,6 +348,15 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
     default:
       return winamp2_ ? 0 : 1;  // what each Winamp answers a request it does not know
   }
+}
+
+// Winamp 5 holds its playlist in UTF-16: the wide form of each text is kept until the text changes,
+// so answering costs what it costs Winamp, not a conversion each time.
+const std::wstring& WinampSim::WideText(std::vector<WideCopy>& copies, size_t index, const std::string& text) {
+  if (copies.size() < playlist.size()) copies.resize(playlist.size());
+  WideCopy& copy = copies[index];
+  if (copy.from != text) copy = {text, Wide(text)};
+  return copy.wide;
 }
 
 LRESULT WinampSim::HandleCommand(WPARAM id) {

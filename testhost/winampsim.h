@@ -124,6 +124,11 @@ class WinampSim {
   LRESULT HandleIpc(WPARAM wParam, LPARAM ipc);
   LRESULT HandleCommand(WPARAM id);
   LRESULT HandleCopyData(const COPYDATASTRUCT* cds);
+  struct WideCopy {
+    std::string from;
+    std::wstring wide;
+  };
+  const std::wstring& WideText(std::vector<WideCopy>& copies, size_t index, const std::string& text);
   void AppendPlaylistFile(const std::string& path);
   void Tick();
   void SavePlaylistFile();
@@ -142,7 +147,8 @@ class WinampSim {
   // The texts the pointer-answering requests hand out: valid until the next such request, as
   // the plug-in copies them at once.
   std::string skinAnswer_, ansiAnswer_;
-  std::wstring wideSkinAnswer_, wideAnswer_;
+  std::wstring wideSkinAnswer_;
+  std::vector<WideCopy> wideFiles_, wideTitles_;  // per playlist position
   static std::vector<WinampSim*> live;  // every stand-in of the thread, for Pump
 };
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/errors_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "ui/app_win.h"
 #include "ui/formhook_win.h"
@@ -310,10 +311,9 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_PAINT:
       if (onPaint) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
+        const PaintDc paint(hwnd_);
+        HDC dc = paint.get();
         RunHandler([&] { onPaint(*this, dc); });
-        EndPaint(hwnd_, &ps);
         return 0;
       }
       break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/handles_win.h"
 #include "ui/app_win.h"
 #include "ui/form_win.h"
 
@@ -12,7 +13,7 @@ namespace {
 // The forms of this thread and the message hook that gives them their keyboard messages first.
 // A hook rather than a message loop of our own: modeless forms live inside Winamp's loop.
 struct ThreadForms {
-  HHOOK hook = nullptr;
+  UniqueHook hook;  // unhooked with the thread's last form
   std::vector<Form*> forms;
 };
 // Made on a thread's first form and freed with its last: a thread_local with a destructor would
@@ -59,7 +60,6 @@ void Unregister(Form* form) {
   auto& forms = threadForms.forms;
   forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
   if (forms.empty()) {
-    if (threadForms.hook) UnhookWindowsHookEx(threadForms.hook);
     delete t_formsOfThread;
     t_formsOfThread = nullptr;
   }
@@ -68,7 +68,7 @@ void Unregister(Form* form) {
 void HookThreadKeys() {
   ThreadForms& threadForms = ThisThreadForms();
   if (!threadForms.hook)
-    threadForms.hook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
+    threadForms.hook.reset(SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId()));
 }
 
 bool InKeyHook() { return t_inKeyHook; }

@@ -137,8 +137,8 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
   return WithExceptionLog([&]() -> LRESULT {
     switch (msg) {
       case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
+        const PaintDc paint(wnd);
+        HDC dc = paint.get();
         RECT r;
         GetClientRect(wnd, &r);
         FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
@@ -150,7 +150,6 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
           SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
           DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX);
         }
-        EndPaint(wnd, &ps);
         return 0;
       }
       case WM_NCHITTEST:
@@ -164,13 +163,11 @@ LRESULT CALLBACK HintWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
   });
 }
 
-std::unique_ptr<HintWindow> NoticeHint;
-
-void ShowNotice(const std::string& text) {
-  if (!NoticeHint) return;
+void ShowNotice(HintWindow* hint, const std::string& text) {
+  if (!hint) return;
   // The whole screen is the area, so the notice shows beside the pointer wherever it is.
   const RECT screen = {0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
-  NoticeHint->ActivateHint(screen, text);
+  hint->ActivateHint(screen, text);
 }
 
 }  // namespace lyrane

@@ -43,12 +43,8 @@ class HintWindow {
   Timer pause_, hidePause_, track_;
 };
 
-// The hint that shows the commands' notices beside the mouse pointer; the plug-in's context makes
-// and frees it in its one order. It stays a slot of the window layer because ShowNotice, which
-// the commands and the power control call, lives here.
-extern std::unique_ptr<HintWindow> NoticeHint;
-
-// Shows a notice below the mouse pointer, wherever it is, through NoticeHint (nothing without it).
-void ShowNotice(const std::string& text);
+// Shows a notice below the mouse pointer, wherever it is, in `hint` (the commands' notice hint,
+// which the plug-in's context owns and hands to them); nothing without one.
+void ShowNotice(HintWindow* hint, const std::string& text);
 
 }  // namespace lyrane

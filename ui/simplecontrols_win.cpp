@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/errors_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "ui/app_win.h"
 #include "ui/form_win.h"
@@ -162,13 +163,12 @@ const char kBevelClass[] = "LyraneBevel";
 // would resize the control to the line).
 LRESULT CALLBACK BevelProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(wnd, &ps);
+    const PaintDc paint(wnd);
+    HDC dc = paint.get();
     RECT r;
     GetClientRect(wnd, &r);
     UINT sides = static_cast<UINT>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     DrawEdge(dc, &r, EDGE_ETCHED, sides);
-    EndPaint(wnd, &ps);
     return 0;
   }
   if (msg == WM_NCHITTEST) return HTTRANSPARENT;

@@ -1,4 +1,4 @@
-// The plug-in's globals pointed at a fresh Winamp stand-in; the program's folder plays Winamp's.
+// The plug-in's globals pointed at a fresh Winamp stand-in, and fresh settings; the program's folder plays Winamp's.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -22,12 +22,12 @@ class StandIn : public ::testing::Test {
     sim = std::make_unique<testhost::WinampSim>();
     lyrane::WinampWnd = sim->main();
     lyrane::WinampDir = sim->folder();
-    lyrane::TheSettings = lyrane::CreateSettings();
+    settings = lyrane::CreateSettings();
     lyrane::LoadInPlugins(inPlugins, sim->folder() + "Plugins");
     targets.inPlugins = &inPlugins;
   }
   void TearDown() override {
-    lyrane::TheSettings.reset();
+    settings.reset();
     inPlugins.clear();
     sim.reset();
   }
@@ -40,6 +40,7 @@ class StandIn : public ::testing::Test {
     return out;
   }
   std::unique_ptr<testhost::WinampSim> sim;
+  std::unique_ptr<lyrane::Settings> settings;  // the plug-in's, as start-up makes them
   lyrane::InPluginList inPlugins;   // Winamp's input plug-ins, as start-up loads them
   lyrane::CommandTargets targets;  // what the commands act on besides Winamp
 };

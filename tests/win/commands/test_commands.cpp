@@ -142,7 +142,7 @@ TEST_F(Commands, HideShowAndShowHide) {
 
 TEST_F(Commands, TrackInfoShowsAndHidesTheBar) {
   Command_TrackInfo(nullptr);  // before start-up made the bar: nothing
-  auto frmTrackInfo = std::make_unique<TrackInfoWnd>(*TheSettings, GetModuleHandleA(nullptr));
+  auto frmTrackInfo = std::make_unique<TrackInfoWnd>(*settings, GetModuleHandleA(nullptr));
   ASSERT_TRUE(SetForegroundWindow(sim->main()));
   ASSERT_TRUE(uitest::PumpUntil([&] { return GetForegroundWindow() == sim->main(); }, 2000));
   Command_TrackInfo(frmTrackInfo.get());
@@ -300,22 +300,25 @@ TEST_F(Commands, HotFolderPlaysFoldersOutsideTheCodePageAndPastMaxPath) {
   const struct {
     const char* what;
     bool winamp2;
+    bool emptyPlaylist;              // before: nothing tells Winamp 5 from Winamp 2 yet
     std::string folder;              // under the tree
     std::vector<std::string> files;  // made in the folder from the real media files
     const char* listFile;
     std::string playedFolder;  // the folder Winamp's entries name, as Winamp holds them
   } cases[] = {
-      {"Cyrillic", false, u8"Музыка", {u8"Ночь.ogg", "a.mp3"}, "winamp.m3u8", u8"Музыка"},
-      {"Japanese", false, u8"音楽\\東京", {u8"東京.mp3"}, "winamp.m3u8", u8"音楽\\東京"},
-      {"past MAX_PATH", false, deep, {"a.mp3", "b.ogg"}, "winamp.m3u", deep},
-      {"Latin-1, Winamp 2", true, u8"Café", {u8"Été.mp3"}, "winamp.m3u", u8"Café"},
-      {"Cyrillic, Winamp 2", true, u8"Песни", {"a.mp3"}, "winamp.m3u", "?????"},
+      {"Cyrillic", false, true, u8"Музыка", {u8"Ночь.ogg", "a.mp3"}, "winamp.m3u8", u8"Музыка"},
+      {"Japanese", false, false, u8"音楽\\東京", {u8"東京.mp3"}, "winamp.m3u8", u8"音楽\\東京"},
+      {"past MAX_PATH", false, false, deep, {"a.mp3", "b.ogg"}, "winamp.m3u", deep},
+      {"Latin-1, Winamp 2", true, false, u8"Café", {u8"Été.mp3"}, "winamp.m3u", u8"Café"},
+      {"Cyrillic, Winamp 2", true, false, u8"Песни", {"a.mp3"}, "winamp.m3u", "?????"},
+      {"Cyrillic, Winamp 2, empty playlist", true, true, u8"Ещё", {"b.ogg"}, "winamp.m3u", "???"},
   };
   const std::string m3u = sim->folder() + "winamp.m3u", m3u8 = sim->folder() + "winamp.m3u8";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     sim->AnswerLikeWinamp2(c.winamp2);
     ForgetHostWideCalls();
+    if (c.emptyPlaylist) sim->playlist.clear();
     DeleteFileA(m3u8.c_str());
     const std::string folder = tree.Folder(c.folder);
     std::vector<std::string> want;
@@ -364,14 +367,14 @@ class CommandWindowTest : public StandIn {
   void SetUp() override {
     StandIn::SetUp();
     wnd = std::make_unique<lyrane::CommandWindow>(WinampWnd);
-    wnd->Attach(*TheSettings, [this](int command, const std::string& props) { RunCommand(command, props, targets); });
+    wnd->Attach(*settings, [this](int command, const std::string& props) { RunCommand(command, props, targets); });
     HotkeyInfo next, bogus;
     next.SetShortcutString("[91, 39]");
     next.SetCommand(WinampCommand::wacNext);
     bogus.SetShortcutString("[91, 40]");
     bogus.SetCommand(static_cast<WinampCommand>(48));
-    TheSettings->Hotkeys.AddCopy(next);
-    TheSettings->Hotkeys.AddCopy(bogus);
+    settings->Hotkeys.AddCopy(next);
+    settings->Hotkeys.AddCopy(bogus);
   }
   void TearDown() override {
     wnd.reset();
@@ -390,12 +393,12 @@ TEST_F(CommandWindowTest, RunBindingRequests) {
   EXPECT_EQ(Send(kRunBinding, static_cast<WPARAM>(-1), 0), -1);
   EXPECT_EQ(CommandsSeen(), 1u);
 
-  TheSettings->Enabled = false;
+  settings->Enabled = false;
   EXPECT_EQ(Send(kRunBinding, 0, 0), 0);
   EXPECT_EQ(CommandsSeen(), 1u) << "disabled: nothing runs";
 
-  TheSettings->Enabled = true;
-  TheSettings->Hotkeys.Clear();
+  settings->Enabled = true;
+  settings->Hotkeys.Clear();
   EXPECT_EQ(Send(kRunBinding, 0, 0), -1);
 }
 
@@ -432,10 +435,10 @@ TEST_F(CommandWindowTest, MultimediaKeys) {
   EXPECT_EQ(appCommand(8), 0) << "mute is not handled";
   EXPECT_EQ(appCommand(48), 0) << "record is not handled";
   EXPECT_EQ(Send(shellHook, HSHELL_WINDOWCREATED, MAKELPARAM(0, 14)), 0);
-  TheSettings->mkbSupport = false;
+  settings->mkbSupport = false;
   EXPECT_EQ(appCommand(14), 0);
-  TheSettings->mkbSupport = true;
-  TheSettings->Enabled = false;
+  settings->mkbSupport = true;
+  settings->Enabled = false;
   EXPECT_EQ(appCommand(14), 0);
   EXPECT_TRUE(sim->ReceivedOf(WM_COMMAND, sim->main()).empty());
 }

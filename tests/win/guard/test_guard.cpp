@@ -35,8 +35,9 @@ using namespace lyrane;
 
 using uitest::WaitFor;
 
-// The plug-in's data module, and its subclass of Winamp's windows with the guard's filters in
+// The plug-in's settings, data module, and subclass of Winamp's windows with the guard's filters in
 // front, made as its start-up makes them.
+std::unique_ptr<Settings> settings;
 std::unique_ptr<DataModule> dm;
 std::unique_ptr<Subclass> subclass;
 
@@ -130,8 +131,8 @@ class Guard : public ::testing::Test {
     WinampWnd = sim.main();
     PlaylistWnd = sim.playlistEditor();
     WinampDir = sim.folder();
-    TheSettings = CreateSettings();
-    dm = std::make_unique<DataModule>(*TheSettings);
+    settings = CreateSettings();
+    dm = std::make_unique<DataModule>(*settings);
     SubclassLinks links;
     links.mainFilter = [this](HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
       return guard::MainWndFilter(G(), w, m, wp, lp, r);
@@ -139,15 +140,15 @@ class Guard : public ::testing::Test {
     links.playlistFilter = [this](HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
       return guard::PlaylistWndFilter(G(), w, m, wp, lp, r);
     };
-    subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *TheSettings, *dm, std::move(links));
+    subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *settings, *dm, std::move(links));
   }
   void TearDown() override {
     subclass.reset();
     dm.reset();
-    TheSettings.reset();
+    settings.reset();
     WinampWnd = PlaylistWnd = nullptr;
   }
-  WinampGuard& G() { return TheSettings->winampGuard; }
+  WinampGuard& G() { return settings->winampGuard; }
   static MenuItem& Item(const char* name) { return dm->lmm[name]; }
   // Picks a guard menu item with `user` at the prompts; returns the prompts seen.
   std::vector<std::string> Pick(const char* item, std::vector<Answer> script = {}) {
@@ -314,12 +315,12 @@ TEST_F(Guard, NothingIsHeldWhileTheGuardIsOff) {
   G().Options.MainWindow = kMove | kResize;
   G().Options.PlaylistWindow = kPlMove | kPlResize | kPlShowHide;
   G().Enabled = false;
-  TheSettings->Enabled = true;
+  settings->Enabled = true;
   EXPECT_FALSE(guard::MainWndFilter(G(), sim.main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 6), result));
   EXPECT_FALSE(guard::PlaylistWndFilter(G(), sim.playlistEditor(), WM_COMMAND, guard::kTogglePlaylist, 0, result));
   // The guard's own switch counts, not the plug-in's.
   G().Enabled = true;
-  TheSettings->Enabled = false;
+  settings->Enabled = false;
   EXPECT_TRUE(guard::MainWndFilter(G(), sim.main(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 6), result));
   EXPECT_TRUE(guard::MainWndFilter(G(), sim.main(), WM_LBUTTONUP, 0, MAKELPARAM(100, 6), result));
 }
@@ -382,6 +383,52 @@ TEST_F(Guard, SettingChangingAndRemovingThePassword) {
   ASSERT_TRUE(G().Enabled);
   EXPECT_TRUE(Pick("Enable2").empty());
   EXPECT_FALSE(G().Enabled);
+}
+
+// Answers the prompt captioned `caption`, once it shows, with `text` put into its edit as it is
+// (letters no key of this keyboard types) and OK; true when it came.
+bool AnswerPrompt(const std::string& caption, const std::string& text) {
+  HWND prompt = nullptr;
+  if (!WaitFor([&] { return (prompt = uitest::FindTopWindow("LyraneForm", caption)) != nullptr; })) return false;
+  uitest::Answering(prompt);
+  SetWindowTextUtf8(uitest::FindChild(prompt, "Edit"), text);
+  PostMessageW(uitest::FindChild(prompt, "Button", "OK"), BM_CLICK, 0, 0);
+  return WaitFor([&] { return !IsWindow(prompt) || !IsWindowVisible(prompt); });
+}
+
+// A password of letters beyond ASCII: one the ANSI code page holds is digested in that code page,
+// as earlier versions stored it, so their digest still lets the user in; one it cannot hold is
+// digested as UTF-8 and checks against itself.
+TEST_F(Guard, APasswordBeyondAsciiIsStoredAsEarlierVersionsDidAndChecks) {
+  const struct {
+    std::string typed, digested;
+  } cases[] = {
+      {u8"\u00DCber", "\xDC" "ber"},       // code page 1252
+      {u8"\u0416\u0443\u043A", u8"\u0416\u0443\u043A"},  // Cyrillic: not in it
+  };
+  ASSERT_EQ(GetACP(), 1252u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    G().Enabled = false;
+    G().Options.Password = kEmptyPasswordDigest;
+    bool asked = false;
+    std::thread user([&] { asked = AnswerPrompt("New password", c.typed); });
+    Item("Setpassword1").Click();
+    user.join();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(G().Options.Password, DigestOf(c.digested));
+
+    ASSERT_TRUE(Pick("Enable2").empty());
+    ASSERT_TRUE(G().Enabled);
+    testhost::BoxWatcher boxes;
+    std::thread checker([&] { asked = AnswerPrompt("Check password", c.typed); });
+    Item("Enable2").Click();
+    checker.join();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(G().Enabled) << "the right password switches the guard off";
+    uitest::Pump(100);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+  }
 }
 
 // A stored password that is no digest could never be matched: switching on would lock the user

@@ -20,7 +20,7 @@ class CheckerTest : public StandIn {
   }
   // The command plays no part in matching.
   void Bind(const char* shortcut, MouseWheel wheel = MouseWheel::mhNone) {
-    lyrane_test::Bind(TheSettings->Hotkeys, shortcut, WinampCommand::wacPrev, wheel);
+    lyrane_test::Bind(settings->Hotkeys, shortcut, WinampCommand::wacPrev, wheel);
   }
   std::unique_ptr<lyrane::Checker> checker;
   static std::vector<unsigned char> State(std::initializer_list<int> down, unsigned char wheel = 0,
@@ -33,12 +33,12 @@ class CheckerTest : public StandIn {
 };
 
 TEST_F(CheckerTest, MatchRule) {
-  checker = std::make_unique<lyrane::Checker>(*TheSettings);
+  checker = std::make_unique<lyrane::Checker>(*settings);
   Bind("[17, 18, 80, 162, 164]");           // 0: Left Ctrl + Left Alt + P
   Bind("[91, 39]");                         // 1: Left Windows + Right
   Bind("[91, 39]");                         // 2: the same again
   Bind("[17, 162]", MouseWheel::mhForward); // 3: Left Ctrl + wheel forward
-  checker->PublishBindings(TheSettings->Hotkeys);
+  checker->PublishBindings(settings->Hotkeys);
   struct Case {
     const char* name;
     std::vector<unsigned char> state;
@@ -60,14 +60,14 @@ TEST_F(CheckerTest, MatchRule) {
   toggled[20] = 0x01;  // Caps Lock's toggle bit alone: released
   EXPECT_EQ(checker->MatchKeyState(toggled.data()), 1);
 
-  TheSettings->Enabled = false;
+  settings->Enabled = false;
   EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
-  TheSettings->Enabled = true;
+  settings->Enabled = true;
 
   // The checker reads what was published, not the list itself.
-  TheSettings->Hotkeys.Clear();
+  settings->Hotkeys.Clear();
   EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), 1);
-  checker->PublishBindings(TheSettings->Hotkeys);
+  checker->PublishBindings(settings->Hotkeys);
   EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
   checker->Stop();  // frees the snapshots
   EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
@@ -76,7 +76,7 @@ TEST_F(CheckerTest, MatchRule) {
 TEST_F(CheckerTest, ThreadAnswersMatchRequestsFromTheSharedBlock) {
   Bind("[91, 39]");
   ASSERT_TRUE(MapSharedBlock());
-  checker = std::make_unique<lyrane::Checker>(*TheSettings);
+  checker = std::make_unique<lyrane::Checker>(*settings);
   ASSERT_TRUE(checker->Start());
   const HWND CheckerWnd = checker->window();
   ASSERT_NE(CheckerWnd, nullptr);

@@ -67,7 +67,7 @@ TEST_F(Guards, WinampsMenusStillOpenWhenThePluginMenuFails) {
 }
 
 TEST_F(Guards, EveryShutdownStepRunsWhenAnEarlierOneFails) {
-  for (const char* point : {"SaveSettings", "SavePlaylist", "StopHookLibrary", "FreeSettings"}) {
+  for (const char* point : {"SaveSettings", "SavePlaylist", "StopPowerControl", "StopHookLibrary", "FreeSettings"}) {
     SCOPED_TRACE(point);
     DeleteFileA(kLog);
     testhost::WinampSim sim;

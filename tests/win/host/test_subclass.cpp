@@ -20,12 +20,12 @@ TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
   testhost::WinampSim sim;
   WinampWnd = sim.main();
   PlaylistWnd = sim.playlistEditor();
-  TheSettings = CreateSettings();
-  auto dm = std::make_unique<DataModule>(*TheSettings);
+  std::unique_ptr<Settings> settings = CreateSettings();
+  auto dm = std::make_unique<DataModule>(*settings);
   const auto simProc = GetWindowLongPtrA(sim.main(), GWLP_WNDPROC);
   SubclassLinks links;
-  links.captureFromPlayer = [] { CaptureFromPlayer(*TheSettings, WinampWnd); };
-  auto subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *TheSettings, *dm, std::move(links));
+  links.captureFromPlayer = [&settings] { CaptureFromPlayer(*settings, WinampWnd); };
+  auto subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *settings, *dm, std::move(links));
   EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&WinampWndProc));
   EXPECT_EQ(GetWindowLongPtrA(sim.playlistEditor(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&PlaylistWndProc));
 
@@ -41,14 +41,14 @@ TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
   SendMessageA(sim.main(), WM_COMMAND, 40045, 0);
   sim.positionMs = 61000;
   SendMessageA(sim.main(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(TheSettings->myPlaylistOptions.Mode, psPlay);
-  EXPECT_EQ(TheSettings->myPlaylistOptions.TrackPos, 61000);
+  EXPECT_EQ(settings->myPlaylistOptions.Mode, psPlay);
+  EXPECT_EQ(settings->myPlaylistOptions.TrackPos, 61000);
   EXPECT_TRUE(sim.closing());
 
   subclass.reset();
   EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), simProc);
   dm.reset();
-  TheSettings.reset();
+  settings.reset();
 }
 
 // A window standing in for Winamp's main window, of either kind: Winamp 5's is a Unicode window,

@@ -37,8 +37,8 @@ bool UnicodeShot(const std::string& dir, const std::string& media) {
     if (w) ShowWindow(w, SW_HIDE);
   WinampWnd = sim.main();
   WinampDir = sim.folder();
-  TheSettings = CreateSettings();
-  TheSettings->jtfTooltips = false;
+  std::unique_ptr<Settings> settings = CreateSettings();
+  settings->jtfTooltips = false;
   const char* titles[] = {
       u8"Кино - Группа крови",         u8"坂本龍一 - 戦場のメリークリスマス", u8"Москва - Ночь",
       u8"東京事変 - 群青日和",         u8"Björk - Jóga",                     u8"Земфира - Ночь",
@@ -50,14 +50,14 @@ bool UnicodeShot(const std::string& dir, const std::string& media) {
   }
   bool saved = false;
   {
-    JumpToFileWnd wnd(*TheSettings);
+    JumpToFileWnd wnd(*settings);
     wnd.form().Show();
     testhost::WinampSim::Pump(500);
     RECT d;
     GetWindowRect(wnd.form().hwnd(), &d);
     saved = uitest::SaveScreenRect(d, dir + "\\jump-to-file-unicode.bmp");
   }
-  TheSettings.reset();
+  settings.reset();
   WinampWnd = nullptr;
   return saved;
 }
@@ -74,8 +74,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (w) ShowWindow(w, SW_HIDE);
   WinampWnd = sim.main();
   WinampDir = sim.folder();
-  TheSettings = CreateSettings();
-  TheSettings->HintHidePause = 60000;
+  std::unique_ptr<Settings> settings = CreateSettings();
+  settings->HintHidePause = 60000;
   auto plugins = std::make_unique<PluginManager>();
   plugins->LoadPlugins(ProgramFolder() + "Plug-ins\\");
   const struct {
@@ -93,7 +93,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   bool saved = false;
   {
-    JumpToFileWnd wnd(*TheSettings, [&plugins] { return plugins->TagReaders(); });
+    JumpToFileWnd wnd(*settings, [&plugins] { return plugins->TagReaders(); });
     wnd.form().Show();
     testhost::WinampSim::Pump(500);
     SetWindowTextA(wnd.form()["ebFilter"].hwnd(), "artist");
@@ -116,7 +116,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     saved = uitest::SaveScreenRect(both, dir + "\\jump-to-file.bmp");
   }
   plugins.reset();
-  TheSettings.reset();
+  settings.reset();
   WinampWnd = nullptr;
   return saved ? 0 : 1;
 }

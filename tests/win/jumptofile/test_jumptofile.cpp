@@ -42,18 +42,19 @@ class JumpToFile : public ::testing::Test {
   void SetUp() override {
     WinampWnd = sim.main();
     WinampDir = sim.folder();
-    TheSettings = CreateSettings();
+    settings = CreateSettings();
   }
   void TearDown() override {
-    TheSettings.reset();
+    settings.reset();
     WinampWnd = nullptr;
     DeleteFileA((sim.folder() + "winamp.m3u").c_str());
     DeleteFileA((sim.folder() + "winamp.m3u8").c_str());
   }
   // The dialog as the plug-in opens it, with the tag readers of `plugins` where a test loads them.
   void Show() {
-    ShowJumpToFileWnd(*TheSettings, [this] { return plugins ? plugins->TagReaders() : std::vector<TagReader*>(); });
+    ShowJumpToFileWnd(*settings, [this] { return plugins ? plugins->TagReaders() : std::vector<TagReader*>(); });
   }
+  std::unique_ptr<Settings> settings;  // the plug-in's, as start-up makes them
   std::unique_ptr<PluginManager> plugins;
   static std::string Caption() { return info().ProductTitle + ": Jump to file"; }
   static HWND Dialog() { return uitest::FindTopWindow("LyraneForm", Caption()); }
@@ -248,8 +249,8 @@ TEST_F(JumpToFile, CancelAfterAResizeStoresTheSizeAndTheCommandDoesNothingWhileO
   }));
   EXPECT_TRUE(returned) << "a second dialog would still be running its loop";
   EXPECT_EQ(dialogs, 1);
-  EXPECT_EQ(TheSettings->jtfWidth, 400 + 60);
-  EXPECT_EQ(TheSettings->jtfHeight, 400 + 40);
+  EXPECT_EQ(settings->jtfWidth, 400 + 60);
+  EXPECT_EQ(settings->jtfHeight, 400 + 40);
 }
 
 // The dialog opens at its stored size, centred on the work area and wholly inside it, also when
@@ -263,8 +264,8 @@ TEST_F(JumpToFile, OpensCentredAndWhollyOnTheWorkArea) {
     bool fits;
   } cases[] = {{400, 400, true}, {520, 600, true}, {3000, 2000, false}, {3000, 300, false}};
   for (const auto& c : cases) {
-    TheSettings->jtfWidth = c.width;
-    TheSettings->jtfHeight = c.height;
+    settings->jtfWidth = c.width;
+    settings->jtfHeight = c.height;
     RECT w = {};
     RECT client = {};
     ASSERT_TRUE(Run([&](HWND dialog) {
@@ -370,7 +371,7 @@ TEST_F(JumpToFile, ADoubleClickPlaysTheRow) {
 // "&Help" asks for the jump-to-file help page; with the tooltip option off, no tooltip shows.
 TEST_F(JumpToFile, HelpAsksForItsPageAndTooltipsCanBeSwitchedOff) {
   Fill(kTitles);
-  TheSettings->jtfTooltips = false;
+  settings->jtfTooltips = false;
   std::atomic<int> topic{-1};
   bool hintShown = true;
   SetHelpTopicHandler([&](int asked) { topic = asked; });
@@ -509,7 +510,7 @@ TEST_F(JumpToFile, TitlesAreListedWholeFromWinamp5AndThroughTheCodePageFromWinam
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     AnswerLike(sim, c.winamp2);
-    JumpToFileWnd wnd(*TheSettings);
+    JumpToFileWnd wnd(*settings);
     std::vector<std::string> listed;
     for (int i = 0; i < wnd.list().Count(); ++i) listed.push_back(wnd.list().Item(i));
     EXPECT_EQ(listed, c.listed);
@@ -517,27 +518,44 @@ TEST_F(JumpToFile, TitlesAreListedWholeFromWinamp5AndThroughTheCodePageFromWinam
 }
 
 // A filter typed in Cyrillic lower case narrows Cyrillic, Japanese and Latin titles to the one
-// that holds it in any case; the edit holds what was typed, and Enter plays that entry.
+// that holds it in any case; the edit holds what was typed, and Enter plays that entry. From
+// Winamp 2 the Cyrillic titles arrive lossy, and a Latin filter works as it always did.
 TEST_F(JumpToFile, CyrillicTypedIntoTheFilterNarrowsToTheMatchAndEnterPlaysIt) {
-  Fill(kWorldTitles);
-  sim.pos = 3;
-  std::string filter;
-  int before = -1, shown = -1;
-  ASSERT_TRUE(Run([&](HWND dialog) {
-    HWND list = List(dialog);
-    before = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    TypeUnicode(L"\u043C\u043E");  // "мо"
-    WaitFor([&] { return uitest::TextOf(Filter(dialog)) == u8"мо"; });
-    filter = uitest::TextOf(Filter(dialog));
-    WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; });
-    shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    uitest::PressKeys({VK_RETURN});
-  }));
-  EXPECT_EQ(before, 4);
-  EXPECT_EQ(filter, u8"мо") << "read back through GetWindowTextW";
-  EXPECT_EQ(shown, 1);
-  EXPECT_EQ(sim.pos, 0) << u8"Москва - Ночь";
-  EXPECT_EQ(sim.state, 1);
+  const struct {
+    const char* host;
+    bool winamp2;
+    std::wstring typed;
+    std::string filter;  // what the edit then holds
+    int played;
+  } cases[] = {
+      {"Winamp 5", false, L"\u043C\u043E", u8"мо", 0},  // "Москва - Ночь"
+      {"Winamp 2", true, L"mo", "mo", 3},                // "Moscow Mule - Night"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    AnswerLike(sim, c.winamp2);
+    sim.playlist.clear();
+    Fill(kWorldTitles);
+    sim.pos = 2;
+    sim.state = 0;
+    std::string filter;
+    int before = -1, shown = -1;
+    ASSERT_TRUE(Run([&](HWND dialog) {
+      HWND list = List(dialog);
+      before = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+      TypeUnicode(c.typed);
+      WaitFor([&] { return uitest::TextOf(Filter(dialog)) == c.filter; });
+      filter = uitest::TextOf(Filter(dialog));
+      WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; });
+      shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+      uitest::PressKeys({VK_RETURN});
+    }));
+    EXPECT_EQ(before, 4);
+    EXPECT_EQ(filter, c.filter) << "read back through GetWindowTextW";
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(sim.pos, c.played);
+    EXPECT_EQ(sim.state, 1);
+  }
 }
 
 // Several chosen entries become the playlist through a list file: names that all fit the code

@@ -2,8 +2,8 @@
 // LANGUAGE" starts gen_lyrane.dll in the Winamp stand-in with LANGUAGE chosen (its .lng file
 // copied from the package into Plugins\Lyrane\Languages\), opens the dialog as Winamp's configure
 // button does, copies it from the screen into DIR\config-dialog-LANGUAGE.bmp and closes it.
-// scripts/shots runs it under the language's locale, so that the ANSI code page is the one the
-// translation needs.
+// scripts/shots runs it under the default locale (ANSI code page 1252): the windows are Unicode
+// and show the translation whole whatever the code page. The code page is written to stderr.
 #include <windows.h>
 
 #include <atomic>
@@ -24,6 +24,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   std::string dir = args.substr(0, blank);
   const std::string language = args.substr(blank + 1);
   if (dir.back() != '\\') dir += '\\';
+  std::fprintf(stderr, "shot_language: ANSI code page %u\n", GetACP());
   // Hints and hot tracking stay out of the picture.
   SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
 

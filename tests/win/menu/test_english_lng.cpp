@@ -45,25 +45,25 @@ TEST(EnglishLng, HoldsEveryTextTheWindowsAndMenusLookUp) {
     testhost::WinampSim sim;
     WinampWnd = sim.main();
     WinampDir = sim.folder();
-    TheSettings = CreateSettings();
-    TheSettings->PowerAction = LyranePowerAction::lpaSuspend;
-    auto dm = std::make_unique<DataModule>(*TheSettings);
+    std::unique_ptr<Settings> settings = CreateSettings();
+    settings->PowerAction = LyranePowerAction::lpaSuspend;
+    auto dm = std::make_unique<DataModule>(*settings);
     dm->UpdateMenu();
     for (const StringContainer* list : {&dm->scCommandNames, &dm->scCommandHints, &dm->scCommandTypes})
       list->Strings();
     {
-      ConfigWnd config(*TheSettings);
+      ConfigWnd config(*settings);
       HotkeysInfo working;
       NewHotkeyWnd add(working, nullptr);
       if (!add.Created()) add.Create(nullptr);
-      JumpToFileWnd jump(*TheSettings);
+      JumpToFileWnd jump(*settings);
       AboutWnd about;
-      WgConfigWnd guard(TheSettings->winampGuard.Options);
+      WgConfigWnd guard(settings->winampGuard.Options);
       PluginManager manager;
       PlugManWnd plugins(manager);
     }
     dm.reset();
-    TheSettings.reset();
+    settings.reset();
     WinampWnd = nullptr;
   }
   SetTranslator(nullptr);

@@ -277,10 +277,10 @@ TEST(PluginMenuLanguages, LanguageItemsFromTheLanguagesFolder) {
 // from here, and translation files cannot be loaded yet.
 TEST(SleepTimerCaption, MinutesLeftOnlyFromATranslationWithOneNumber) {
   testhost::BoxWatcher boxes;
-  lyrane::TheSettings = lyrane::CreateSettings();
-  lyrane::TheSettings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
+  std::unique_ptr<lyrane::Settings> settings = lyrane::CreateSettings();
+  settings->PowerAction = lyrane::LyranePowerAction::lpaSuspend;
   {
-    lyrane::DataModule module(*lyrane::TheSettings);
+    lyrane::DataModule module(*settings);
     module.UpdateMenu();
     EXPECT_EQ(module.lmm["Sleep1"].Caption(), "Suspend Timer") << "the timer is off";
     module.sdTimer.tag = 7;
@@ -306,7 +306,7 @@ TEST(SleepTimerCaption, MinutesLeftOnlyFromATranslationWithOneNumber) {
     lyrane::SetTranslator(nullptr);
     module.sdTimer.SetEnabled(false);
   }
-  lyrane::TheSettings.reset();
+  settings.reset();
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
@@ -356,7 +356,7 @@ TEST_F(PluginLanguages, PickingALanguageTranslatesTheMenuAtOnceAndTheNextDialog)
 
   SendMessageA(sim.main(), WM_COMMAND, ItemId(languages, 1), 0);
   EXPECT_EQ(ItemText(sub, 0), "&Aktiviert") << "at once, before the menu opens again";
-  EXPECT_EQ(ItemText(sub, 8), "\xDC&ber") << "UTF-8 in the file, the ANSI code page on screen";
+  EXPECT_EQ(ItemText(sub, 8), "\xDC&ber") << "UTF-8 in the file, read back through the ANSI call";
   EXPECT_EQ(ItemText(sub, 5), "Sprache");
   EXPECT_EQ(ItemText(languages, 1), "Deutsch") << "language names stay as they are";
 

@@ -26,6 +26,8 @@ namespace {
 using lyrane_test::RemoveSettingsFiles;
 
 const char kRussian[] = "Z:" LYRANE_SOURCE_DIR "/package/languages/Russian.lng";
+// A language file named in its own language, which the ANSI code page cannot spell.
+const std::string kCyrillicName = u8"Русский";
 
 lyrane::LngTable ReadRussian() {
   std::ifstream in(kRussian, std::ios::binary);
@@ -36,23 +38,25 @@ lyrane::LngTable ReadRussian() {
   return table;
 }
 
+struct CaptionSearch {
+  std::string part;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND wnd, LPARAM lp) {
+  auto* s = reinterpret_cast<CaptionSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  if (pid != GetCurrentProcessId() || !IsWindowVisible(wnd) || uitest::ClassOf(wnd) != "LyraneForm") return TRUE;
+  if (uitest::TextOf(wnd).find(s->part) == std::string::npos) return TRUE;
+  s->found = wnd;
+  return FALSE;
+}
+
 // A visible form of this process whose caption holds `part`.
 HWND FormCaptioned(const std::string& part) {
-  struct Search {
-    std::string part;
-    HWND found = nullptr;
-  } s{part};
-  EnumWindows(
-      [](HWND wnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(wnd, &pid);
-        if (pid != GetCurrentProcessId() || !IsWindowVisible(wnd) || uitest::ClassOf(wnd) != "LyraneForm") return TRUE;
-        if (uitest::TextOf(wnd).find(s->part) == std::string::npos) return TRUE;
-        s->found = wnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
+  CaptionSearch s{part};
+  EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
@@ -84,6 +88,7 @@ class RussianUnderWesternCodePage : public ::testing::Test {
     sim.QuitPlugins();
     RemoveSettingsFiles();
     DeleteFileW(lyrane::Widen(folder + "Russian.lng").c_str());
+    DeleteFileW(lyrane::Widen(folder + kCyrillicName + ".lng").c_str());
     RemoveDirectoryW(lyrane::Widen(folder).c_str());
   }
   // The plug-in's submenu in Winamp's main menu, opened as Winamp opens it (so that it updates).
@@ -215,6 +220,29 @@ TEST_F(RussianUnderWesternCodePage, TheMenuAndEveryDialogOfItShowTheFilesCyrilli
   ASSERT_FALSE(jump.empty());
   EXPECT_NE(jump[0].find(Ru("TJumpToFileWnd", "Jump to file")), std::string::npos) << jump[0];
 
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+}
+
+// The languages folder is listed and the file read through the wide file API: a file named in
+// Cyrillic is offered under its name and its texts are used.
+TEST_F(RussianUnderWesternCodePage, AFileNamedOutsideTheCodePageIsOfferedAndRead) {
+  ASSERT_FALSE(lyrane::FitsAnsiCodePage(kCyrillicName));
+  ASSERT_TRUE(CopyFileW(lyrane::Widen(kRussian).c_str(), lyrane::Widen(folder + kCyrillicName + ".lng").c_str(), FALSE));
+  testhost::BoxWatcher boxes;
+  ASSERT_EQ(sim.LoadPlugins(), 1);
+  HMENU sub = Submenu();
+  ASSERT_NE(sub, nullptr);
+  HMENU languages = GetSubMenu(sub, 5);
+  ASSERT_NE(languages, nullptr);
+  ASSERT_EQ(GetMenuItemCount(languages), 2);
+  EXPECT_EQ(uitest::MenuText(languages, 0), "Russian");
+  ASSERT_EQ(uitest::MenuText(languages, 1), kCyrillicName);
+  Run(GetMenuItemID(languages, 1));
+  sub = Submenu();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(GetMenuState(languages, 1, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(languages, 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_EQ(uitest::MenuText(sub, 0), Ru("Tdm", "&Enabled"));
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 

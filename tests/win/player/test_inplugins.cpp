@@ -1,4 +1,5 @@
 // Winamp's input plug-ins: extensions, lookup order, and libraries that are no input plug-in.
+#include "base/widetext_win.h"
 #include "commands/cmdutil.h"
 #include "tests/win/commands/fixture.h"
 
@@ -48,6 +49,26 @@ TEST_F(InputPlugins, ConstructorErrors) {
   InPluginList none;
   LoadInPlugins(none, sim->folder() + "NoSuchFolder");
   EXPECT_TRUE(none.empty());
+}
+
+// The loader lists and loads through the wide calls: plug-ins in a folder named outside the code
+// page load, and their names come back whole.
+TEST_F(InputPlugins, LoadsFromAFolderNamedOutsideTheCodePage) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::string folder = Narrow(temp) + u8"lyrane-Плагины-東京-" + std::to_string(GetCurrentProcessId());
+  const std::string copy = folder + "\\in_test.dll";
+  ASSERT_TRUE(CreateDirectoryW(WidePath(folder).c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(WidePath(sim->folder() + "Plugins\\in_test.dll").c_str(), WidePath(copy).c_str(), FALSE));
+  {
+    InPluginList list;
+    LoadInPlugins(list, folder);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->FileName(), copy);
+    EXPECT_EQ(list[0]->Extensions(), (std::vector<std::string>{"mp3", "mp2", "ogg"}));
+  }
+  DeleteFileW(WidePath(copy).c_str());
+  RemoveDirectoryW(WidePath(folder).c_str());
 }
 
 TEST(ExtensionBlock, Parsing) {

@@ -4,6 +4,7 @@
 // scripts/shots runs it on Xvfb.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "player/winampapi_win.h"
@@ -21,12 +22,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   for (HWND w : {sim.main(), sim.playlistEditor(), sim.equaliser()})
     if (w) ShowWindow(w, SW_HIDE);
   WinampWnd = sim.main();
-  TheSettings = CreateSettings();
-  TheSettings->PowerAction = LyranePowerAction::lpaSuspend;
-  TheSettings->PowerActionDelay = 15;
+  const std::unique_ptr<Settings> settings = CreateSettings();
+  settings->PowerAction = LyranePowerAction::lpaSuspend;
+  settings->PowerActionDelay = 15;
   bool saved = false;
   {
-    ShutdownWnd wnd;
+    ShutdownWnd wnd(*settings);
     wnd.form().Show();
     testhost::WinampSim::Pump(2300);  // the bar at about a sixth
     RECT r;
@@ -34,7 +35,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     saved = uitest::SaveScreenRect(r, dir + "\\countdown.bmp");
     wnd.form().Hide();
   }
-  TheSettings.reset();
   WinampWnd = nullptr;
   return saved ? 0 : 1;
 }

@@ -11,8 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "api/sharedblock.h"
 #include "base/info_win.h"
 #include "commands/commands_win.h"
+#include "host/context_win.h"
+#include "host/globals_win.h"
 #include "host/subclass_win.h"
 #include "menu/lyranemenu_win.h"
 #include "player/winampapi_win.h"
@@ -23,6 +26,7 @@
 #include "settings/config_win.h"
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
+#include "tests/support/settingsfiles.h"
 #include "tests/support/uitest.h"
 #include "ui/hint_win.h"
 
@@ -32,10 +36,13 @@ using namespace lyrane;
 
 using uitest::WaitFor;
 
-// The plug-in's data module and subclass of Winamp's windows, made as its start-up makes them.
+// The plug-in's settings, data module, notice hint and subclass of Winamp's windows, made as its
+// start-up makes them.
+std::unique_ptr<Settings> settings;
 std::unique_ptr<DataModule> dm;
+std::unique_ptr<HintWindow> notice;
 std::unique_ptr<Subclass> subclass;
-void SubclassWinamp() { subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *TheSettings, *dm, SubclassLinks{}); }
+void SubclassWinamp() { subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *settings, *dm, SubclassLinks{}); }
 void UnsubclassWinamp() { subclass.reset(); }
 
 class Recorder : public PowerSystem {
@@ -95,20 +102,23 @@ class Power : public ::testing::Test {
     WinampWnd = sim.main();
     PlaylistWnd = sim.playlistEditor();
     WinampDir = sim.folder();
-    TheSettings = CreateSettings();
-    TheSettings->SetPowerInfo(std::make_unique<SystemPowerInfo>());
-    TheSettings->PowerAction = LyranePowerAction::lpaSuspend;
-    TheSettings->PowerActionDelay = 15;
-    dm = std::make_unique<DataModule>(*TheSettings);
-    NoticeHint = std::make_unique<HintWindow>();
+    MakeParts();
+    notice = std::make_unique<HintWindow>();
   }
   void TearDown() override {
     UnsubclassWinamp();
-    NoticeHint.reset();
+    notice.reset();
     dm.reset();
-    TheSettings.reset();
+    settings.reset();
     SetPowerSystem(nullptr);
     WinampWnd = PlaylistWnd = nullptr;
+  }
+  static void MakeParts() {
+    settings = CreateSettings();
+    settings->SetPowerInfo(std::make_unique<SystemPowerInfo>());
+    settings->PowerAction = LyranePowerAction::lpaSuspend;
+    settings->PowerActionDelay = 15;
+    dm = std::make_unique<DataModule>(*settings);
   }
   static std::string CountdownCaption(const std::string& action) { return info().ProductTitle + ": " + action; }
   static HWND Countdown() { return uitest::FindTopWindow("LyraneForm", CountdownCaption("Suspend")); }
@@ -160,26 +170,26 @@ TEST_F(Power, EachChoicePerformsItsOwnSystemCall) {
   for (const Case& c : cases) {
     rec.calls.clear();
     rec.acLine = c.acLine;
-    TheSettings->PowerAction = c.choice;
-    const int code = TheSettings->EffectivePowerAction();
+    settings->PowerAction = c.choice;
+    const int code = settings->EffectivePowerAction();
     ExecutePowerAction(code);
     EXPECT_EQ(rec.calls, c.calls) << static_cast<int>(c.choice) << " on line status " << int{c.acLine};
     dm->UpdateMenu();
     EXPECT_EQ(dm->lmm["OnStop1"].Caption(), std::string(c.name) + " on stop");
   }
-  const PowerCapabilities caps = CurrentPowerCapabilities();
+  const PowerCapabilities caps = CurrentPowerCapabilities(*settings);
   EXPECT_TRUE(caps.CanShutdown);
   EXPECT_FALSE(caps.CanHibernate);
   EXPECT_TRUE(caps.CanSuspend);
 }
 
 TEST_F(Power, WithNoDelayTheCountdownActsAtOnceAndCancellingNeverActs) {
-  TheSettings->PowerActionDelay = 0;
-  ShowShutdownWnd();
+  settings->PowerActionDelay = 0;
+  ShowShutdownWnd(*settings);
   EXPECT_EQ(rec.calls, kSuspended);
   EXPECT_EQ(rec.captionAtAction, CountdownCaption("Suspend")) << "performed from the open countdown window";
 
-  TheSettings->PowerActionDelay = 15;
+  settings->PowerActionDelay = 15;
   const std::vector<std::function<void(HWND)>> cancels = {
       [](HWND) { uitest::PressKeys({VK_ESCAPE}); },
       [](HWND) { uitest::PressKeys({VK_RETURN}); },
@@ -187,20 +197,20 @@ TEST_F(Power, WithNoDelayTheCountdownActsAtOnceAndCancellingNeverActs) {
   };
   for (size_t i = 0; i < cancels.size(); ++i) {
     rec.calls.clear();
-    EXPECT_TRUE(Drive(Countdown, cancels[i], [] { ShowShutdownWnd(); })) << i;
+    EXPECT_TRUE(Drive(Countdown, cancels[i], [] { ShowShutdownWnd(*settings); })) << i;
     EXPECT_TRUE(rec.calls.empty()) << "cancel way " << i;
   }
   // Ok acts at once.
   rec.calls.clear();
   EXPECT_TRUE(Drive(Countdown, [](HWND w) { uitest::ClickAt(uitest::CentreOf(uitest::FindChild(w, "Button", "&Ok"))); },
-                    [] { ShowShutdownWnd(); }));
+                    [] { ShowShutdownWnd(*settings); }));
   EXPECT_EQ(rec.calls, kSuspended);
 }
 
 // The countdown of a delay of billions of seconds: worked out in 64 bits it never wraps round
 // to an action that starts at once.
 TEST_F(Power, AHugeDelayDoesNotActAtOnce) {
-  TheSettings->PowerActionDelay = 2147483647;
+  settings->PowerActionDelay = 2147483647;
   int position = -1;
   EXPECT_TRUE(Drive(Countdown,
                     [&](HWND w) {
@@ -208,13 +218,13 @@ TEST_F(Power, AHugeDelayDoesNotActAtOnce) {
                       position = static_cast<int>(SendMessageA(uitest::FindChild(w, "msctls_progress32"), PBM_GETPOS, 0, 0));
                       uitest::PressKeys({VK_ESCAPE});
                     },
-                    [] { ShowShutdownWnd(); }));
+                    [] { ShowShutdownWnd(*settings); }));
   EXPECT_TRUE(rec.calls.empty());
   EXPECT_EQ(position, 0);
 }
 
 TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
-  TheSettings->PowerActionDelay = 0;
+  settings->PowerActionDelay = 0;
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -222,21 +232,21 @@ TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
   } cases[] = {
       {"an unreadable power policy",
        [&] {
-         TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
+         settings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
          rec.readOk = false;
        },
        {{"TShutdownWnd.FormCreate", "Can't get current power policies"},
         {"TShutdownWnd.bOkClick", "Can't get current power policies"}}},
       {"an unsupported power-button action",
        [&] {
-         TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
+         settings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
          rec.buttons.ac = {1, 2, 3};
        },
        {{"TShutdownWnd.FormCreate", "Unsupported power action. Action = 1, flags = 2, eventcode = 3)"},
         {"TShutdownWnd.bOkClick", "Unsupported power action. Action = 1, flags = 2, eventcode = 3)"}}},
       {"a refused privilege",
        [&] {
-         TheSettings->PowerAction = LyranePowerAction::lpaPowerOff;
+         settings->PowerAction = LyranePowerAction::lpaPowerOff;
          rec.privilegeOk = rec.actionOk = false;
          rec.error = ERROR_PRIVILEGE_NOT_HELD;
        },
@@ -246,7 +256,7 @@ TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
     rec = Recorder();
     c.arrange();
     testhost::BoxWatcher boxes;
-    ShowShutdownWnd();
+    ShowShutdownWnd(*settings);
     ASSERT_TRUE(WaitFor([&] { return boxes.boxes().size() >= c.boxes.size(); })) << c.what;
     const auto seen = boxes.boxes();
     ASSERT_EQ(seen.size(), c.boxes.size()) << c.what << "\n" << boxes.Describe();
@@ -260,7 +270,7 @@ TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
 // A power action that cannot be worked out never shows a box when the menu opens (that happens
 // on every opening): the items lose the action's name, and the timer prompt reports it instead.
 TEST_F(Power, AnUnknownActionIsReportedWhenTheTimerStartsNotWhenTheMenuOpens) {
-  TheSettings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
+  settings->PowerAction = LyranePowerAction::lpaPowerButtonAction;
   dm->UpdateMenu();
   EXPECT_EQ(dm->lmm["OnStop1"].Caption(), "Power Off on stop");
   struct Case {
@@ -346,12 +356,53 @@ TEST_F(Power, TheTimerPromptTakesOnlyAPositiveNumberOfMinutes) {
 
   // The Timer command stops the running timer with a notice; while it is off, it asks again
   // and a cancelled prompt gives no notice.
-  Command_Timer();
+  Command_Timer(dm->powerControl(), notice.get());
   EXPECT_FALSE(dm->sdTimer.Enabled());
-  EXPECT_EQ(NoticeHint->Text(), "The Power Control timer is turned off");
-  NoticeHint->CancelHint();
-  EXPECT_TRUE(Drive(Prompt, [](HWND) { uitest::PressKeys({VK_ESCAPE}); }, [] { Command_Timer(); }));
-  EXPECT_EQ(NoticeHint->Text(), "");
+  EXPECT_EQ(notice->Text(), "The Power Control timer is turned off");
+  notice->CancelHint();
+  EXPECT_TRUE(Drive(Prompt, [](HWND) { uitest::PressKeys({VK_ESCAPE}); }, [] { Command_Timer(dm->powerControl(), notice.get()); }));
+  EXPECT_EQ(notice->Text(), "");
+}
+
+// The Timer and On Stop commands work the power control and the notice hint start-up hands them;
+// without them they do nothing, and a stopped control (the plug-in quitting) takes no command.
+TEST_F(Power, TheCommandsWorkThePowerControlTheyAreHanded) {
+  RunCommand(WinampCommand::wacOnStop, "", CommandTargets{});
+  EXPECT_FALSE(dm->powerControl()->OnStopArmed()) << "without a power control";
+
+  CommandTargets targets;
+  targets.power = dm->powerControl();
+  targets.notice = notice.get();
+  RunCommand(WinampCommand::wacOnStop, "", targets);
+  EXPECT_TRUE(dm->powerControl()->OnStopArmed());
+  EXPECT_TRUE(dm->lmm["OnStop1"].Checked());
+  EXPECT_EQ(notice->Text(), "The Power Contol On Stop is turned on");
+  dm->sdTimer.tag = 5;
+  dm->sdTimer.SetEnabled(true);
+  dm->lmm["Sleep1"].SetChecked(true);
+  RunCommand(WinampCommand::wacTimer, "", targets);
+  EXPECT_FALSE(dm->sdTimer.Enabled());
+  EXPECT_EQ(notice->Text(), "The Power Control timer is turned off");
+
+  // Stopped: the watch's timer is off, and neither command acts, prompts or gives a notice.
+  notice->CancelHint();
+  dm->powerControl()->Stop();
+  EXPECT_FALSE(dm->sdOnStop.Enabled());
+  EXPECT_FALSE(dm->powerControl()->OnStopArmed());
+  bool prompted = false;
+  Timer closePrompt(100, true);  // closes a prompt that should not have opened
+  closePrompt.onTimer = [&](Timer&) {
+    if (HWND p = Prompt()) {
+      prompted = true;
+      PostMessageA(p, WM_CLOSE, 0, 0);
+    }
+  };
+  RunCommand(WinampCommand::wacOnStop, "", targets);
+  RunCommand(WinampCommand::wacTimer, "", targets);
+  EXPECT_FALSE(prompted);
+  EXPECT_FALSE(dm->powerControl()->OnStopArmed());
+  EXPECT_FALSE(dm->sdTimer.Enabled());
+  EXPECT_EQ(notice->Text(), "");
 }
 
 // A timer started at the prompt while the last minute's countdown is open keeps its minutes.
@@ -361,7 +412,7 @@ TEST_F(Power, ATimerStartedDuringTheCountdownKeepsItsMinutes) {
   Timer startAgain(400, true);
   startAgain.onTimer = [](Timer& t) {
     t.SetEnabled(false);
-    Sleep1Click();
+    dm->powerControl()->Sleep1Click();
   };
   EXPECT_TRUE(Drive(Countdown,
                     [](HWND countdown) {
@@ -376,7 +427,7 @@ TEST_F(Power, ATimerStartedDuringTheCountdownKeepsItsMinutes) {
                       uitest::LetWineTakeKeyState();
                       uitest::PressKeys({VK_ESCAPE});
                     },
-                    [] { sdTimerTimer(); }));
+                    [] { dm->powerControl()->sdTimerTimer(); }));
   EXPECT_TRUE(rec.calls.empty());
   EXPECT_TRUE(dm->sdTimer.Enabled());
   EXPECT_EQ(dm->sdTimer.tag, 7);
@@ -410,14 +461,14 @@ int CountdownsOpen() {
 // A second trigger while a countdown is open (the stop watch ending within the sleep timer's
 // delay, say) adds no hidden countdown under it: cancelling the one the user sees cancels all.
 TEST_F(Power, ASecondRequestDuringACountdownOpensNoSecondOne) {
-  TheSettings->PowerActionDelay = 4;
+  settings->PowerActionDelay = 4;
   std::atomic<bool> requested{false}, returned{false};
   Timer second(200, true);
   second.onTimer = [&](Timer& t) {
     if (!Countdown()) return;
     t.SetEnabled(false);
     requested = true;
-    ShowShutdownWnd();
+    ShowShutdownWnd(*settings);
     returned = true;
   };
   std::atomic<int> open{-1};
@@ -429,7 +480,7 @@ TEST_F(Power, ASecondRequestDuringACountdownOpensNoSecondOne) {
     open = CountdownsOpen();
     uitest::PressKeys({VK_ESCAPE});  // to the countdown in front
   });
-  ShowShutdownWnd();
+  ShowShutdownWnd(*settings);
   user.join();
   EXPECT_EQ(open, 1);
   EXPECT_TRUE(returned);
@@ -440,12 +491,12 @@ TEST_F(Power, ASecondRequestDuringACountdownOpensNoSecondOne) {
 // A modal window of ours over the countdown (the Timer command's prompt) holds it: it never acts
 // unseen, and counts on once the window has gone.
 TEST_F(Power, ACountdownUnderAPromptDoesNotAct) {
-  TheSettings->PowerActionDelay = 1;
+  settings->PowerActionDelay = 1;
   Timer prompt(200, true);
   prompt.onTimer = [](Timer& t) {
     if (!Countdown()) return;
     t.SetEnabled(false);
-    Command_Timer();
+    Command_Timer(dm->powerControl(), notice.get());
   };
   int actionsUnderPrompt = -1;
   EXPECT_TRUE(Drive(Prompt,
@@ -454,21 +505,21 @@ TEST_F(Power, ACountdownUnderAPromptDoesNotAct) {
                       actionsUnderPrompt = InterlockedCompareExchange(&rec.actions, 0, 0);
                       uitest::PressKeys({VK_ESCAPE});
                     },
-                    [] { ShowShutdownWnd(); }));
+                    [] { ShowShutdownWnd(*settings); }));
   EXPECT_EQ(actionsUnderPrompt, 0) << "acted while the prompt covered it";
   EXPECT_EQ(rec.calls, kSuspended) << "counted on after the prompt closed";
 }
 
 TEST_F(Power, TheStopWatchActsWhenThePlaylistEndsByItselfOnly) {
-  TheSettings->PowerActionDelay = 0;
+  settings->PowerActionDelay = 0;
   SubclassWinamp();
   // Played to its end: the countdown opens (and, with no delay, acts) within about a second.
   PlayOneShortTrack(1);
-  Command_OnStop();
-  EXPECT_EQ(NoticeHint->Text(), "The Power Contol On Stop is turned on");
+  Command_OnStop(dm->powerControl(), notice.get());
+  EXPECT_EQ(notice->Text(), "The Power Contol On Stop is turned on");
   EXPECT_TRUE(uitest::PumpUntil([&] { return !rec.calls.empty(); }, 6000));
   EXPECT_EQ(rec.calls, kSuspended);
-  EXPECT_TRUE(OnStopArmed()) << "the watch stays armed after its countdown";
+  EXPECT_TRUE(dm->powerControl()->OnStopArmed()) << "the watch stays armed after its countdown";
   EXPECT_TRUE(dm->sdOnStop.Enabled());
 
   // A Stop command to Winamp's window, and a pause followed by a stop, start nothing.
@@ -486,8 +537,8 @@ TEST_F(Power, TheStopWatchActsWhenThePlaylistEndsByItselfOnly) {
   uitest::Pump(2500);
   EXPECT_TRUE(rec.calls.empty()) << "after a pause";
 
-  Command_OnStop();
-  EXPECT_EQ(NoticeHint->Text(), "The Power Contol On Stop is turned off");
+  Command_OnStop(dm->powerControl(), notice.get());
+  EXPECT_EQ(notice->Text(), "The Power Contol On Stop is turned off");
   EXPECT_FALSE(dm->sdOnStop.Enabled());
 }
 
@@ -496,7 +547,7 @@ TEST_F(Power, TheStopWatchActsWhenThePlaylistEndsByItselfOnly) {
 TEST_F(Power, TheOnStopCommandDuringItsCountdownDisarms) {
   SubclassWinamp();
   PlayOneShortTrack(1);
-  Command_OnStop();
+  Command_OnStop(dm->powerControl(), notice.get());
   bool sawArmed = false;
   std::atomic<bool> disarmed{false};
   // Runs on this thread inside the countdown's modal loop, as a shortcut's command would.
@@ -504,8 +555,8 @@ TEST_F(Power, TheOnStopCommandDuringItsCountdownDisarms) {
   disarm.onTimer = [&](Timer& t) {
     if (!Countdown()) return;
     t.SetEnabled(false);
-    sawArmed = OnStopArmed();
-    Command_OnStop();
+    sawArmed = dm->powerControl()->OnStopArmed();
+    Command_OnStop(dm->powerControl(), notice.get());
     disarmed = true;
   };
   std::thread user([&] {
@@ -519,28 +570,93 @@ TEST_F(Power, TheOnStopCommandDuringItsCountdownDisarms) {
   user.join();
   uitest::Pump(1500);
   EXPECT_TRUE(sawArmed);
-  EXPECT_EQ(NoticeHint->Text(), "The Power Contol On Stop is turned off");
-  EXPECT_FALSE(OnStopArmed());
+  EXPECT_EQ(notice->Text(), "The Power Contol On Stop is turned off");
+  EXPECT_FALSE(dm->powerControl()->OnStopArmed());
   EXPECT_FALSE(dm->sdOnStop.Enabled()) << "re-armed after its countdown";
   EXPECT_FALSE(dm->lmm["OnStop1"].Checked());
   EXPECT_TRUE(rec.calls.empty());
 }
 
-// Should the plug-in quit while the countdown is open (the session ends), the timer handler
-// finds its data module gone afterwards and touches nothing.
+// Should the plug-in quit while the countdown is open (the session ends), the power control is
+// stopped before its parts and the settings go: the countdown closes without acting, and the
+// sleep timer's handler, still running under it, touches nothing of what went. The plug-in's
+// shut-down stops it first; a data module going by itself stops it too.
 TEST_F(Power, QuittingDuringTheCountdownLeavesNothingRunning) {
-  dm->sdTimer.tag = 1;
-  dm->sdTimer.SetEnabled(true);
-  Timer quit(300, true);
-  quit.onTimer = [](Timer& t) {
+  for (const bool stopFirst : {true, false}) {
+    SCOPED_TRACE(stopFirst ? "stopped, then freed" : "freed");
+    if (!dm) MakeParts();
+    const std::weak_ptr<PowerControl> power = dm->powerControl();
+    // The sleep timer's last minute, through the data module's own timer and handler.
+    dm->sdTimer.tag = 1;
+    dm->sdTimer.SetInterval(50);
+    dm->sdTimer.SetEnabled(true);
+    bool quit = false;
+    Timer quitting(100, true);
+    quitting.onTimer = [&](Timer& t) {
+      if (!Countdown()) return;
+      t.SetEnabled(false);
+      if (stopFirst) dm->powerControl()->Stop();
+      dm.reset();
+      settings.reset();
+      quit = true;
+    };
+    EXPECT_TRUE(uitest::PumpUntil([&] { return quit && !Countdown() && power.expired(); }, 10000))
+        << "quit " << quit << ", countdown " << Countdown() << ", control left " << !power.expired();
+    EXPECT_TRUE(rec.calls.empty());
+  }
+}
+
+// The plug-in's own start-up and shut-down, run in this program with the recorder in place of the
+// system: the On Stop binding, through the command window, arms the stop watch; a track plays to
+// its end; the session ends (quit) while the countdown is open. The context stops the power
+// control before anything goes: the countdown closes without acting, and the stop watch's
+// handler, still under it, returns without touching what went.
+TEST(PluginShutdown, TheSessionEndingUnderTheCountdownClosesItWithoutActing) {
+  Recorder rec;
+  SetPowerSystem(&rec);
+  lyrane_test::RemoveSettingsFiles();
+  {
+    auto start = CreateSettings();
+    start->PowerAction = LyranePowerAction::lpaSuspend;
+    start->PowerActionDelay = 15;
+    lyrane_test::Bind(*start, "[91, 39]", WinampCommand::wacOnStop);
+    SaveSettings(*start, nullptr);
+  }
+  testhost::BoxWatcher boxes;
+  testhost::WinampSim sim;
+  Plugin.hwndParent = sim.main();
+  auto context = std::make_unique<PluginContext>();
+  ASSERT_TRUE(context->Build());
+  context->Run();
+  const HWND commandWnd = FindWindowA("LyraneWin", "LyraneWin");
+  ASSERT_NE(commandWnd, nullptr);
+
+  sim.AddFile("C:\\Music\\short.mp3", 1);
+  SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);  // Play, through the subclass
+  EXPECT_EQ(SendMessageA(commandWnd, kRunBinding, 0, 0), 0);  // On Stop
+  const auto countdown = [] { return uitest::FindTopWindow("LyraneForm", info().ProductTitle + ": Suspend"); };
+  bool quit = false;
+  Timer sessionEnds(100, true);
+  sessionEnds.onTimer = [&](Timer& t) {
+    if (!countdown()) return;
     t.SetEnabled(false);
-    dm.reset();
-    TheSettings.reset();
+    context->Quit();  // Winamp's quit, as the plug-in's library runs it
+    context.reset();
+    quit = true;
   };
-  sdTimerTimer();
-  EXPECT_EQ(Countdown(), nullptr) << "the countdown closed by itself once the settings were gone";
-  EXPECT_EQ(ThePowerControlParts(), nullptr);
-  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_TRUE(uitest::PumpUntil([&] { return quit && !countdown(); }, 20000)) << "quit " << quit;
+  EXPECT_TRUE(rec.calls.empty()) << "acted after the plug-in quit";
+  EXPECT_EQ(FindWindowA("LyraneWin", "LyraneWin"), nullptr);
+  // This program lacks the library's resources and playlist folder, which the bar and My Playlist
+  // report; nothing of the power control may.
+  EXPECT_EQ(boxes.Describe().find("TShutdownWnd"), std::string::npos) << boxes.Describe();
+  EXPECT_EQ(boxes.Describe().find("Sleep1Click"), std::string::npos) << boxes.Describe();
+
+  if (context) context->Teardown();
+  Plugin.hwndParent = nullptr;
+  WinampWnd = PlaylistWnd = nullptr;
+  SetPowerSystem(nullptr);
+  lyrane_test::RemoveSettingsFiles();
 }
 
 }  // namespace
