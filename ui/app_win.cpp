@@ -118,6 +118,8 @@ void ShutdownUi() {
 
 bool VisualStylesAvailable() { return VisualStylesContext() != INVALID_HANDLE_VALUE; }
 
+HWND ExistingUtilityWindow() { return t_utility && IsWindow(t_utility) ? t_utility : nullptr; }
+
 HWND UtilityWindow() {
   HWND& wnd = t_utility;
   if (wnd && IsWindow(wnd)) return wnd;

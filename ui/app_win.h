@@ -59,6 +59,8 @@ void RegisterUiClass(const char* name, WNDPROC proc, UINT style = 0, HBRUSH back
 
 // A hidden window of this thread, for timers and for popup menus shown without a form.
 HWND UtilityWindow();
+// The utility window when this thread has one, else null; never creates it.
+HWND ExistingUtilityWindow();
 
 // At the plug-in's shut-down: destroys the utility window and unregisters the layer's window
 // classes, so that no class of this module outlives it. Forms created later register again.

@@ -49,7 +49,11 @@ void Timer::Start() {
   if (interval_ > 0) SetTimer(UtilityWindow(), id_, interval_, nullptr);
 }
 
-void Timer::Stop() { KillTimer(UtilityWindow(), id_); }
+// Without a utility window no timer of ours runs. Creating one here would leave a window behind
+// when a timer goes after the plug-in's shut-down, with its procedure in a library about to unload.
+void Timer::Stop() {
+  if (HWND wnd = ExistingUtilityWindow()) KillTimer(wnd, id_);
+}
 
 void Timer::Dispatch(UINT_PTR id) {
   auto it = Timers().find(id);

@@ -647,6 +647,7 @@ TEST(PluginShutdown, TheSessionEndingUnderTheCountdownClosesItWithoutActing) {
   EXPECT_TRUE(uitest::PumpUntil([&] { return quit && !countdown(); }, 20000)) << "quit " << quit;
   EXPECT_TRUE(rec.calls.empty()) << "acted after the plug-in quit";
   EXPECT_EQ(FindWindowA("LyraneWin", "LyraneWin"), nullptr);
+  EXPECT_EQ(FindWindowA("LyraneUtilWnd", nullptr), nullptr) << "a window was made again after the shut-down";
   // This program lacks the library's resources and playlist folder, which the bar and My Playlist
   // report; nothing of the power control may.
   EXPECT_EQ(boxes.Describe().find("TShutdownWnd"), std::string::npos) << boxes.Describe();
