@@ -171,7 +171,8 @@ LRESULT Subclass::Main(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return MainMenuPopup(wnd, msg, wParam, lParam);
     case WM_USER: {
       LRESULT r = PassOnMain(wnd, msg, wParam, lParam);
-      if (lParam == winamp::IPC_SETSKIN) Call(links_.skinSet);
+      // Winamp 5 takes a skin named outside the code page through its wide request.
+      if (lParam == winamp::IPC_SETSKIN || lParam == winamp::IPC_SETSKINW) Call(links_.skinSet);
       return r;
     }
     default:

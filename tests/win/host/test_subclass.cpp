@@ -117,4 +117,27 @@ TEST(Subclass, WinampsProcedureGetsTextInItsOwnKind) {
   }
 }
 
+// A skin set through either request, the ANSI one or Winamp 5's wide one for a name outside the
+// code page, tells the bar to load it; other requests do not.
+TEST(Subclass, ASkinSetThroughEitherRequestIsSeen) {
+  testhost::WinampSim sim;
+  WinampWnd = sim.main();
+  auto settings = CreateSettings();
+  auto dm = std::make_unique<DataModule>(*settings);
+  int seen = 0;
+  SubclassLinks links;
+  links.skinSet = [&seen] { ++seen; };
+  auto subclass = std::make_unique<Subclass>(WinampWnd, nullptr, *settings, *dm, std::move(links));
+  const std::wstring wide = L"\u0421\u0438\u043D\u0438\u0439";
+  SendMessageW(sim.main(), WM_USER, reinterpret_cast<WPARAM>(wide.c_str()), winamp::IPC_SETSKINW);
+  EXPECT_EQ(seen, 1);
+  SendMessageA(sim.main(), WM_USER, reinterpret_cast<WPARAM>("Classic"), winamp::IPC_SETSKIN);
+  EXPECT_EQ(seen, 2);
+  SendMessageA(sim.main(), WM_USER, 0, winamp::IPC_GETLISTLENGTH);
+  EXPECT_EQ(seen, 2);
+  subclass.reset();
+  dm.reset();
+  WinampWnd = nullptr;
+}
+
 }  // namespace
