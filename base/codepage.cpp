@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "base/textcodec.h"
+#include "base/textutil.h"
 
 namespace lyrane {
 
@@ -81,15 +82,8 @@ char16_t UpperCaseUnit(char16_t c) {
 }
 
 std::string CodePageConverter::UpperCase(std::string_view text) const {
-  // Pure ASCII needs no round trip (the common case of file names and titles).
-  bool ascii = true;
-  for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-  if (ascii) {
-    std::string out(text);
-    for (char& ch : out)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-    return out;
-  }
+  std::string out;
+  if (UpperCaseAscii(text, out)) return out;
   std::u16string wide = ToUnicode(text);
   for (char16_t& c : wide) c = UpperCaseUnit(c);
   return FromUnicode(wide);

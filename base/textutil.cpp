@@ -25,4 +25,13 @@ bool SameText(const std::string& a, const std::string& b) {
   return true;
 }
 
+bool UpperCaseAscii(std::string_view text, std::string& out) {
+  for (char ch : text)
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  out.assign(text);
+  for (char& ch : out)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return true;
+}
+
 }  // namespace lyrane

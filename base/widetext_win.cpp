@@ -1,6 +1,7 @@
 #include "base/widetext_win.h"
 
 #include "base/textcodec.h"
+#include "base/textutil.h"
 
 namespace lyrane {
 
@@ -52,14 +53,8 @@ bool FitsAnsiCodePage(std::string_view utf8) {
 }
 
 std::string UpperCaseUtf8(std::string_view utf8) {
-  bool ascii = true;
-  for (char ch : utf8) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-  if (ascii) {
-    std::string out(utf8);
-    for (char& ch : out)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-    return out;
-  }
+  std::string out;
+  if (UpperCaseAscii(utf8, out)) return out;
   std::wstring wide = Widen(utf8);
   if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
   return Narrow(wide);

@@ -110,6 +110,12 @@ LRESULT Pointer(const void* p) { return reinterpret_cast<LRESULT>(p); }
 
 }  // namespace
 
+bool SimOptions::DefaultToWinamp2() {
+  char value[16] = {};
+  const DWORD n = GetEnvironmentVariableA("LYRANE_STANDIN", value, sizeof value);
+  return n > 0 && n < sizeof value && std::string(value) == "winamp2";
+}
+
 WinampSim::WinampSim(SimOptions options)
     : folder_(options.folder.empty() ? ProgramFolder() : options.folder),
       persist_(options.persistPlaylist),

@@ -48,7 +48,10 @@ struct SimOptions {
   bool persistPlaylist = false;
   // Answer like Winamp 2: no wide requests (213, 214, 199, 1201 and the IPC_PLAYFILEW hand-over
   // answer 0 and do nothing), and a request it does not know answers 0 instead of Winamp 5's 1.
-  bool winamp2 = false;
+  // LYRANE_STANDIN=winamp2 in the environment makes it the default, so a whole test run can be
+  // made against Winamp 2's answers.
+  bool winamp2 = DefaultToWinamp2();
+  static bool DefaultToWinamp2();
 };
 
 class WinampSim {
