@@ -631,9 +631,11 @@ TEST(PluginShutdown, TheSessionEndingUnderTheCountdownClosesItWithoutActing) {
   const HWND commandWnd = FindWindowA("LyraneWin", "LyraneWin");
   ASSERT_NE(commandWnd, nullptr);
 
+  // The watch is armed before the track starts: the boxes the bar shows when playing starts (this
+  // program lacks its resources) may stay up longer than the one-second track on a loaded machine.
+  EXPECT_EQ(SendMessageA(commandWnd, kRunBinding, 0, 0), 0);  // On Stop
   sim.AddFile("C:\\Music\\short.mp3", 1);
   SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);  // Play, through the subclass
-  EXPECT_EQ(SendMessageA(commandWnd, kRunBinding, 0, 0), 0);  // On Stop
   const auto countdown = [] { return uitest::FindTopWindow("LyraneForm", info().ProductTitle + ": Suspend"); };
   bool quit = false;
   Timer sessionEnds(100, true);
