@@ -619,6 +619,9 @@ TEST(PluginShutdown, TheSessionEndingUnderTheCountdownClosesItWithoutActing) {
     auto start = CreateSettings();
     start->PowerAction = LyranePowerAction::lpaSuspend;
     start->PowerActionDelay = 15;
+    // Earlier test programs leave My Playlist's copy of their playlist in the user's folder: it
+    // would be put back at start, and its long first entry would play instead of the short one.
+    start->myPlaylistOptions.Enabled = false;
     lyrane_test::Bind(*start, "[91, 39]", WinampCommand::wacOnStop);
     SaveSettings(*start, nullptr);
   }
@@ -646,7 +649,9 @@ TEST(PluginShutdown, TheSessionEndingUnderTheCountdownClosesItWithoutActing) {
     context.reset();
     quit = true;
   };
-  EXPECT_TRUE(uitest::PumpUntil([&] { return quit && !countdown(); }, 20000)) << "quit " << quit;
+  EXPECT_TRUE(uitest::PumpUntil([&] { return quit && !countdown(); }, 20000))
+      << "quit " << quit << ", player state " << sim.state << " at entry " << sim.pos << " of "
+      << sim.playlist.size() << ", boxes: " << boxes.Describe();
   EXPECT_TRUE(rec.calls.empty()) << "acted after the plug-in quit";
   EXPECT_EQ(FindWindowA("LyraneWin", "LyraneWin"), nullptr);
   EXPECT_EQ(FindWindowA("LyraneUtilWnd", nullptr), nullptr) << "a window was made again after the shut-down";
