@@ -634,8 +634,7 @@ TEST(PluginShutdown, TheSessionEndingUnderTheCountdownClosesItWithoutActing) {
   const HWND commandWnd = FindWindowA("LyraneWin", "LyraneWin");
   ASSERT_NE(commandWnd, nullptr);
 
-  // The watch is armed before the track starts: the boxes the bar shows when playing starts (this
-  // program lacks its resources) may stay up longer than the one-second track on a loaded machine.
+  // The watch is armed before the track starts, so the one-second track cannot end unwatched.
   EXPECT_EQ(SendMessageA(commandWnd, kRunBinding, 0, 0), 0);  // On Stop
   sim.AddFile("C:\\Music\\short.mp3", 1);
   SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);  // Play, through the subclass
