@@ -14,8 +14,9 @@ namespace {
 constexpr UINT_PTR kTickTimer = 1;
 constexpr int kMainW = 275, kMainH = 116;
 
-// The stand-in's own conversions (it sits below the plug-in's text layer): UTF-8 inside, the
-// code page or UTF-16 at the requests.
+// The stand-in's own conversions: UTF-8 inside, the code page or UTF-16 at the requests. They are
+// written apart from the plug-in's (base/widetext_win) on purpose: the stand-in is what the tests
+// measure the plug-in's text against, so a fault in one conversion must not show up in both.
 std::wstring FromCodePage(UINT cp, const std::string& s, DWORD flags = 0) {
   if (s.empty()) return {};
   const int n = MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), nullptr, 0);
