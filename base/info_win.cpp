@@ -40,6 +40,8 @@ std::string ProfileString(const std::string& file, const wchar_t* key) {
 
 }  // namespace
 
+std::string ModuleFolder(HMODULE module) { return FolderOf(ModuleFileName(module)); }
+
 HMODULE ThisModule() {
   HMODULE h = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

@@ -43,6 +43,9 @@ const Info& info();
 
 // The module that holds this code (the plug-in DLL, or a test program linking it statically).
 HMODULE ThisModule();
+// The folder of a module (null: the program), in UTF-8 and ending with a backslash; empty when
+// the system cannot tell it.
+std::string ModuleFolder(HMODULE module);
 
 // A shell special folder (CSIDL_*) as a path; empty when the shell cannot tell it.
 std::string SpecialFolderPath(int csidl);

@@ -23,14 +23,6 @@ namespace lyrane {
 
 namespace {
 
-std::string HostFolder() {
-  char buf[4096] = {};
-  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf - 1);
-  std::string path(buf, n);
-  auto cut = path.find_last_of('\\');
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 // One step of a shut-down: whatever it throws goes to the log, and the next step runs anyway.
 // Nothing may cross back into Winamp, which would end it.
 template <class F>
@@ -55,7 +47,7 @@ void Free(const char* name, std::unique_ptr<T>& part) noexcept {
 
 bool PluginContext::Build() {
   // Winamp's windows and folder: the player's record of the host (player/winampapi_win.h).
-  WinampDir = HostFolder();
+  WinampDir = ModuleFolder(nullptr);  // wide: a portable Winamp may sit under any name
   WinampWnd = Plugin.hwndParent;
   PlaylistWnd = FindWindowA(winamp::kPlaylistClass, nullptr);
   settings_ = CreateSettings();
