@@ -140,7 +140,7 @@ void Command_HotFolder(const std::string& folder, const InPluginList* inPlugins)
   try {
     std::vector<std::string> files;
     if (inPlugins) CollectFolderFiles(folder, files, *inPlugins);
-    const std::string m3u = JoinPath(WinampDir, "winamp.m3u");
+    const std::string m3u = JoinPath(PlaylistFolder(), "winamp.m3u");
     DWORD attrs = GetFileAttributesW(WidePath(m3u).c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY))
       throw std::runtime_error("Cannot open file \"" + m3u + "\". The system cannot find the file specified");

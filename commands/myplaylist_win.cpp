@@ -35,6 +35,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 std::string PlaylistBackupPath() { return JoinPath(Info::UserProductFolder(), "playlist.m3u"); }
+std::string PlaylistBackupPathUtf8() { return JoinPath(Info::UserProductFolder(), "playlist.m3u8"); }
 
 bool ProcessHasArguments() {
   int argc = 0;
@@ -48,33 +49,70 @@ void CaptureFromPlayer(Settings& settings, HWND winamp) {
   settings.myPlaylistOptions.CaptureFromPlayer(player);
 }
 
-void LoadPlaylist(const Settings& settings) {
-  const MyPlaylistOptions& o = settings.myPlaylistOptions;
-  if (ProcessHasArguments() || !o.Enabled) return;
-  const std::string backup = PlaylistBackupPath();
-  if (FileExists(backup)) Command_HotPlaylist(backup);
-  if (GetListLength() > 0) {
-    SetPlaylistPos(o.PLPos);
-    if (o.Mode != psStop) {
-      ButtonPlay();
-      JumpToTime(o.TrackPos);
-      if (o.Mode == psPause) ButtonPause();
-    }
-  }
+ResumePosition::ResumePosition(int trackPos, bool pause)
+    : trackPos_(trackPos), pause_(pause), started_(GetTickCount()) {
+  retry_.onTimer = [this](Timer&) { Try(); };
+  Try();
+  if (!done_) retry_.SetEnabled(true);
 }
+
+void ResumePosition::Try() {
+  if (done_) return;
+  if (PlayState() != psPlay) {  // stopped or paused by the user meanwhile: theirs, not ours
+    done_ = true;
+    retry_.SetEnabled(false);
+    return;
+  }
+  if (trackPos_ <= 0 || JumpToTime(trackPos_) || GetTickCount() - started_ >= kGiveUpMs) Finish();
+}
+
+void ResumePosition::Finish() {
+  done_ = true;
+  retry_.SetEnabled(false);
+  if (pause_) ButtonPause();
+}
+
+std::unique_ptr<ResumePosition> LoadPlaylist(const Settings& settings) {
+  const MyPlaylistOptions& o = settings.myPlaylistOptions;
+  if (ProcessHasArguments() || !o.Enabled) return nullptr;
+  const std::string utf8 = PlaylistBackupPathUtf8(), ansi = PlaylistBackupPath();
+  if (FileExists(utf8)) Command_HotPlaylist(utf8);
+  else if (FileExists(ansi)) Command_HotPlaylist(ansi);
+  if (GetListLength() <= 0) return nullptr;
+  SetPlaylistPos(o.PLPos);
+  if (o.Mode == psStop) return nullptr;
+  ButtonPlay();
+  auto resume = std::make_unique<ResumePosition>(o.TrackPos, o.Mode == psPause);
+  if (resume->Done()) return nullptr;
+  return resume;
+}
+
+namespace {
+
+// Copies `source` over `backup` through a temporary file beside it; false when it failed, and the
+// old backup is as it was.
+bool CopyOver(const std::string& source, const std::string& backup) {
+  const std::wstring temp = WidePath(backup + ".tmp");
+  if (CopyFileW(WidePath(source).c_str(), temp.c_str(), FALSE) &&
+      MoveFileExW(temp.c_str(), WidePath(backup).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileW(temp.c_str());
+  return false;
+}
+
+}  // namespace
 
 void SavePlaylist(const Settings& settings) {
   try {
     if (!settings.myPlaylistOptions.Enabled) return;
-    const std::string backup = PlaylistBackupPath();
-    const std::string temp = backup + ".tmp";
-    const std::string source = JoinPath(WinampDir, "winamp.m3u");
-    const std::wstring wideTemp = WidePath(temp);
-    const bool copied = CopyFileW(WidePath(source).c_str(), wideTemp.c_str(), FALSE) &&
-                        MoveFileExW(wideTemp.c_str(), WidePath(backup).c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!copied) {
-      DeleteFileW(wideTemp.c_str());
+    const std::string folder = PlaylistFolder();
+    const std::string m3u8 = JoinPath(folder, "winamp.m3u8");
+    // One backup is current: the other kind, left from another Winamp, would be restored instead.
+    const bool utf8 = FileExists(m3u8);
+    const std::string backup = utf8 ? PlaylistBackupPathUtf8() : PlaylistBackupPath();
+    if (CopyOver(utf8 ? m3u8 : JoinPath(folder, "winamp.m3u"), backup)) {
+      DeleteFileW(WidePath(utf8 ? PlaylistBackupPath() : PlaylistBackupPathUtf8()).c_str());
+    } else {
       ReportError("Can not backup your current playlist", "SavePlaylist", nullptr);
     }
   } catch (...) {

@@ -49,7 +49,9 @@ bool PluginContext::Build() {
   // Winamp's windows and folder: the player's record of the host (player/winampapi_win.h).
   WinampDir = ModuleFolder(nullptr);  // wide: a portable Winamp may sit under any name
   WinampWnd = Plugin.hwndParent;
-  PlaylistWnd = FindWindowA(winamp::kPlaylistClass, nullptr);
+  PlaylistWnd = FindPlaylistEditor();
+  // Learnt while Winamp's window is alive: Winamp 5 has destroyed it before the plug-ins quit.
+  PlaylistFolder();
   settings_ = CreateSettings();
   // The menu and the configuration dialog ask the settings which power actions there are.
   settings_->SetPowerInfo(std::make_unique<SystemPowerInfo>());
@@ -114,7 +116,7 @@ void PluginContext::Run() {
   links.captureFromPlayer = [this] { CaptureFromPlayer(settings(), WinampWnd); };
   subclass_ = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, settings(), *dataModule_, std::move(links));
   LYRANE_FAULT_POINT("Init.Started");
-  LoadPlaylist(settings());
+  resume_ = LoadPlaylist(settings());
   hookLibrary_ = std::make_unique<HookLibrary>(JoinPath(WinampDir, "Plugins\\lyranehk.dll"), commandWnd_->hwnd(),
                                                *checker_);
   LYRANE_FAULT_POINT("Init.HookLibrary");
@@ -181,6 +183,7 @@ void PluginContext::Teardown() noexcept {
     if (dataModule_) dataModule_->powerControl()->Stop();
   });
   Free("StopHookLibrary", hookLibrary_);
+  Free("StopResume", resume_);
   Free("UnsubclassWinamp", subclass_);
   Free("FreeTrackInfo", trackInfo_);
   Free("FreePluginManager", pluginManager_);

@@ -6,6 +6,7 @@
 
 #include "config_ui/configwnd_win.h"
 #include "commands/commands_win.h"
+#include "commands/myplaylist_win.h"
 #include "host/checker_win.h"
 #include "host/commandwnd_win.h"
 #include "host/hooklib_win.h"
@@ -64,6 +65,7 @@ class PluginContext {
   std::unique_ptr<PluginManager> pluginManager_;
   std::unique_ptr<TrackInfoWnd> trackInfo_;
   std::unique_ptr<Subclass> subclass_;
+  std::unique_ptr<ResumePosition> resume_;  // My Playlist's seek, until Winamp takes it
   std::unique_ptr<HookLibrary> hookLibrary_;
 };
 

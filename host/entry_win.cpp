@@ -15,7 +15,9 @@ extern "C" winamp::GeneralPurposePlugin* __cdecl winampGetGeneralPurposePlugin()
     // Only one copy per desktop: another one's command window means this one stays out.
     if (FindWindowW(lyrane::kCommandWndClassW, lyrane::kCommandWndClassW)) return nullptr;
     Plugin.version = winamp::kGppVersion;
-    Plugin.description = _strdup("");
+    // Preferences -> Plug-ins lists the plug-in by this text; the title is ASCII, so the char*
+    // record of every Winamp takes it.
+    Plugin.description = _strdup(lyrane::info().ProductTitle.c_str());
     Plugin.init = lyrane::Init;
     Plugin.config = lyrane::Config;
     Plugin.quit = lyrane::Quit;

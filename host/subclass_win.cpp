@@ -85,11 +85,25 @@ Subclass::Subclass(HWND winamp, HWND playlist, const Settings& settings, DataMod
 }
 
 Subclass::~Subclass() {
-  if (oldWinamp_) ReplaceProc(winamp_, winampUnicode_, oldWinamp_);
-  if (oldPlaylist_ && playlist_) ReplaceProc(playlist_, playlistUnicode_, oldPlaylist_);
-  RemovePropW(winamp_, kSubclassProp);
-  if (playlist_) RemovePropW(playlist_, kSubclassProp);
+  // Winamp 5 lets its plug-ins quit only after its windows are gone: a handle of a window that
+  // is no more may name another window by now.
+  if (IsWindow(winamp_)) {
+    if (oldWinamp_) ReplaceProc(winamp_, winampUnicode_, oldWinamp_);
+    RemovePropW(winamp_, kSubclassProp);
+  }
+  if (playlist_ && IsWindow(playlist_)) {
+    if (oldPlaylist_) ReplaceProc(playlist_, playlistUnicode_, oldPlaylist_);
+    RemovePropW(playlist_, kSubclassProp);
+  }
   // The plug-in menu leaves Winamp's menu with the library; a new start inserts it again.
+}
+
+// Winamp destroys its main menu, and with it every submenu inserted into it, when its window goes
+// (WM_DESTROY) or the session ends (WM_ENDSESSION): the plug-in's submenu leaves it first, so it
+// is destroyed once, by its owner.
+void Subclass::TakeOutPluginMenu() {
+  if (insertedInto_) menu_.lmm.RemoveFrom(insertedInto_);
+  insertedInto_ = nullptr;
 }
 
 LRESULT Subclass::PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) const {
@@ -110,6 +124,7 @@ void Subclass::InsertPluginMenu(HMENU menu) {
   }
   menu_.lmm.InsertInto(menu, static_cast<UINT>(position < 0 ? 0 : position), info().ProductTitle);
   menuInserted_ = true;
+  insertedInto_ = menu;
 }
 
 LRESULT Subclass::MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -119,7 +134,10 @@ LRESULT Subclass::MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   if (!OurPart([&] { ours = menu_.ExecuteMenuCommand(id); })) ours = true;
   if (ours) return 0;
   // The plug-in's jump-to-file dialog replaces Winamp's; should it fail, Winamp's own opens.
-  if (id == winamp::WINAMP_JUMPFILE && settings_.Enabled.load() && links_.jumpToFile &&
+  // Winamp 5 opens its dialog for F3 (WINAMP_PE_SEARCH) as well; the playlist editor hands its
+  // unknown commands to the main window, so F3 there arrives here too.
+  const bool jump = id == winamp::WINAMP_JUMPFILE || id == winamp::WINAMP_PE_SEARCH;
+  if (jump && settings_.Enabled.load() && links_.jumpToFile &&
       OurPart([this] { links_.jumpToFile(); })) {
     OurPart([] { LastPlayingState = PlayState(); });
     return 0;
@@ -157,6 +175,10 @@ LRESULT Subclass::Main(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         LYRANE_FAULT_POINT("CaptureFromPlayer");
         if (links_.captureFromPlayer) links_.captureFromPlayer();
       });
+      if (msg == WM_ENDSESSION && wParam) OurPart([this] { TakeOutPluginMenu(); });
+      return PassOnMain(wnd, msg, wParam, lParam);
+    case WM_DESTROY:
+      if (wnd == winamp_) OurPart([this] { TakeOutPluginMenu(); });
       return PassOnMain(wnd, msg, wParam, lParam);
     case WM_KEYDOWN:
       OurPart([&] {
@@ -170,6 +192,11 @@ LRESULT Subclass::Main(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP:
       return MainMenuPopup(wnd, msg, wParam, lParam);
     case WM_USER: {
+      // A restart closes Winamp without a WM_CLOSE: the state is taken here instead.
+      if (lParam == winamp::IPC_RESTARTWINAMP)
+        OurPart([this] {
+          if (links_.captureFromPlayer) links_.captureFromPlayer();
+        });
       LRESULT r = PassOnMain(wnd, msg, wParam, lParam);
       // Winamp 5 takes a skin named outside the code page through its wide request.
       if (lParam == winamp::IPC_SETSKIN || lParam == winamp::IPC_SETSKINW) Call(links_.skinSet);

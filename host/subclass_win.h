@@ -18,13 +18,15 @@ struct SubclassLinks {
   using WindowFilter = std::function<bool(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
   WindowFilter mainFilter;
   WindowFilter playlistFilter;
-  // Winamp's jump-to-file command opens the plug-in's dialog instead (while enabled).
+  // Winamp's jump-to-file commands (its menu's and F3) open the plug-in's dialog instead (while
+  // enabled).
   std::function<void()> jumpToFile;
   // The track-information window reloads the skin after Winamp's refresh-skin command, and is
   // told after a skin is set by request.
   std::function<void()> skinRefreshed;
   std::function<void()> skinSet;
-  // Winamp is closing or the session ends: My Playlist records the player's state.
+  // Winamp is closing (WM_CLOSE, or a restart asked through IPC_RESTARTWINAMP) or the session
+  // ends: My Playlist records the player's state.
   std::function<void()> captureFromPlayer;
 };
 
@@ -46,6 +48,7 @@ class Subclass {
   LRESULT MainCommand(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT MainMenuPopup(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void InsertPluginMenu(HMENU menu);
+  void TakeOutPluginMenu();
   LRESULT PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) const;
 
   HWND winamp_;
@@ -60,6 +63,7 @@ class Subclass {
   bool winampUnicode_ = false;
   bool playlistUnicode_ = false;
   bool menuInserted_ = false;
+  HMENU insertedInto_ = nullptr;  // Winamp's menu that holds the plug-in menu
 };
 
 LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 #include "player/winampapi_win.h"
 
 #include <cstring>
+#include <utility>
 
 #include "api/winamp.h"
 #include "base/widetext_win.h"
@@ -80,6 +81,52 @@ WideCalls HostWideCalls() {
 }
 
 void ForgetHostWideCalls() { gHostFacts = {}; }
+
+namespace {
+
+struct PlaylistFolderFact {
+  HWND wnd = nullptr;
+  std::string folder;
+};
+PlaylistFolderFact gPlaylistFolder;
+
+std::string WithBackslash(std::string folder) {
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder;
+}
+
+// A folder the host names through a request, or "" where it answers none (0 from Winamp 2, 1
+// from a Winamp 5 that does not know the request).
+std::string NamedFolder(LPARAM ipc, bool wide) {
+  const LRESULT answer = IpcRequest(0, ipc);
+  if (!IsPointer(answer)) return {};
+  return wide ? Narrow(reinterpret_cast<const wchar_t*>(answer)) : CopyAnsiText(answer);
+}
+
+}  // namespace
+
+const std::string& PlaylistFolder() {
+  if (gPlaylistFolder.wnd != WinampWnd || gPlaylistFolder.folder.empty()) {
+    std::string folder;
+    const std::pair<LPARAM, bool> asks[] = {{IPC_GETM3UDIRECTORYW, true},
+                                            {IPC_GETM3UDIRECTORY, false},
+                                            {IPC_GETINIDIRECTORYW, true},
+                                            {IPC_GETINIDIRECTORY, false}};
+    for (const auto& [ipc, wide] : asks)
+      if (folder.empty() && WinampWnd) folder = NamedFolder(ipc, wide);
+    gPlaylistFolder = {WinampWnd, folder.empty() ? WinampDir : WithBackslash(folder)};
+  }
+  return gPlaylistFolder.folder;
+}
+
+HWND FindPlaylistEditor() {
+  // A window handle may be any value: 0 (Winamp 2) and 1 (a Winamp 5 that does not know the
+  // request) are told apart from it by asking the system.
+  const LRESULT answer = IpcRequest(IPC_GETWND_PE, IPC_GETWND);
+  const auto named = reinterpret_cast<HWND>(answer);
+  if (answer > 1 && IsWindow(named)) return named;
+  return FindWindowA(kPlaylistClass, nullptr);
+}
 
 void ClearPlaylist() { IpcRequest(0, IPC_DELETE); }
 PlayingStatus PlayState() { return PlayingStatusFromAnswer(IpcRequest(0, IPC_ISPLAYING)); }

@@ -38,6 +38,14 @@ WideCalls HostWideCalls();
 // Forgets what was learnt (a new Winamp behind the same window).
 void ForgetHostWideCalls();
 
+// The folder of Winamp's own playlist files (winamp.m3u, and winamp.m3u8 from Winamp 5), ending
+// with a backslash: the per-user folder Winamp 5 names (IPC 338, 337, then its settings folder,
+// 1335/335), or WinampDir where Winamp names none (before 2.90). Asked once per Winamp window,
+// the first time it is needed (start-up asks while Winamp's window is alive).
+const std::string& PlaylistFolder();
+// The playlist editor: the window Winamp names (IPC_GETWND), else the top-level "Winamp PE".
+HWND FindPlaylistEditor();
+
 std::string GetSkinName();  // the skin's folder; empty for the base skin
 void SetSkin(const std::string& path);
 std::string GetPlaylistFile(int index);

@@ -23,7 +23,8 @@ TEST_F(Lifecycle, InitCreatesHiddenCommandWindowAndQuitDestroysIt) {
   ASSERT_EQ(sim.LoadPlugins(), 1);
   EXPECT_EQ(sim.plugins[0].initResult, 0);
   EXPECT_EQ(sim.plugins[0].record->version, 16);
-  EXPECT_STREQ(sim.plugins[0].record->description, "");
+  // Preferences -> Plug-ins lists the plug-in by its description.
+  EXPECT_STREQ(sim.plugins[0].record->description, "Lyrane v1.22");
   EXPECT_EQ(sim.plugins[0].record->hDllInstance, sim.plugins[0].module);
 
   HWND cmd = FindCommandWnd();

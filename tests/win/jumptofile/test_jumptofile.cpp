@@ -192,21 +192,43 @@ TEST_F(JumpToFile, SeveralSelectedEntriesBecomeThePlaylistWithoutPlaying) {
   for (WPARAM c : Commands()) EXPECT_NE(c, static_cast<WPARAM>(winamp::WINAMP_BUTTON2));
 }
 
-TEST_F(JumpToFile, AnUnwritablePlaylistFileLeavesThePlaylistAlone) {
-  Fill(kTitles);
-  // A folder where the list file would go: it cannot be written.
-  ASSERT_TRUE(CreateDirectoryA((sim.folder() + "winamp.m3u").c_str(), nullptr));
-  testhost::BoxWatcher boxes;
-  ASSERT_TRUE(Run([&](HWND dialog) {
-    uitest::Chord({VK_SHIFT, VK_DOWN});
-    WaitFor([&] { return SendMessageA(List(dialog), LB_GETSELCOUNT, 0, 0) == 2; });
-    uitest::PressKeys({VK_RETURN});
-    WaitFor([&] { return !boxes.boxes().empty(); });
-  }));
-  RemoveDirectoryA((sim.folder() + "winamp.m3u").c_str());
-  ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.Describe();
-  EXPECT_EQ(boxes.boxes()[0].text, "Cannot open/write \"winamp.m3u\" playlist");
-  EXPECT_EQ(sim.playlist.size(), 5u) << "nothing cleared";
+// Winamp 2 keeps its playlist file in its own folder, which a user cannot write under Program
+// Files: the list then goes to the user's settings folder. Only when neither can be written is the
+// failure shown, and the playlist left as it was.
+TEST_F(JumpToFile, AnUnwritablePlaylistFolderFallsBackAndOnlyBothUnwritableLeaveThePlaylistAlone) {
+  const std::string own = PlaylistFolder() + "winamp.m3u";
+  const std::string user = Info::UserProductFolder() + "\\winamp.m3u";
+  ASSERT_NE(own, user);
+  ForceDirectories(Info::UserProductFolder());
+  const struct {
+    bool userBlocked;
+    size_t boxes, entries;
+  } cases[] = {{false, 0, 2}, {true, 1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.userBlocked ? "both folders blocked" : "Winamp's folder blocked");
+    for (const std::string& f : {own, user}) RemoveDirectoryW(WidePath(f).c_str());  // an aborted run's
+    DeleteFileW(WidePath(user).c_str());
+    sim.playlist.clear();
+    Fill(kTitles);
+    // A folder where the list file would go: it cannot be written.
+    ASSERT_TRUE(CreateDirectoryW(WidePath(own).c_str(), nullptr));
+    const bool blocked = !c.userBlocked || CreateDirectoryW(WidePath(user).c_str(), nullptr);
+    testhost::BoxWatcher boxes;
+    ASSERT_TRUE(Run([&](HWND dialog) {
+      uitest::Chord({VK_SHIFT, VK_DOWN});
+      WaitFor([&] { return SendMessageA(List(dialog), LB_GETSELCOUNT, 0, 0) == 2; });
+      uitest::PressKeys({VK_RETURN});
+      if (c.boxes) WaitFor([&] { return !boxes.boxes().empty(); });
+    }));
+    RemoveDirectoryW(WidePath(own).c_str());
+    if (c.userBlocked) RemoveDirectoryW(WidePath(user).c_str());
+    ASSERT_TRUE(blocked);
+    ASSERT_EQ(boxes.boxes().size(), c.boxes) << boxes.Describe();
+    if (c.boxes) EXPECT_EQ(boxes.boxes()[0].text, "Cannot open/write \"winamp.m3u\" playlist");
+    ASSERT_EQ(sim.playlist.size(), c.entries);
+    if (!c.boxes) EXPECT_EQ(sim.playlist[1].file, "C:\\Music\\1.mp3");
+  }
+  DeleteFileW(WidePath(user).c_str());
 }
 
 TEST_F(JumpToFile, AnEmptyPlaylistShowsNothingAndOkDoesNothing) {
