@@ -137,29 +137,39 @@ TEST_F(PluginMenu, SpaceInTheMainWindowPlaysAndPauses) {
   EXPECT_EQ(sim.ReceivedOf(WM_KEYDOWN, sim.main()).size(), 2u);
 }
 
-// Winamp's jump-to-file command opens the plug-in's dialog while the plug-in is enabled (Winamp
-// never sees it), and Winamp's own while it is disabled.
+// Winamp's jump-to-file commands, its menu's (40194) and F3 (40318, which Winamp 5's playlist
+// editor hands on to the main window), open the plug-in's dialog while the plug-in is enabled
+// (Winamp never sees them), and Winamp's own while it is disabled.
 TEST_F(PluginMenu, JumpToFileOpensThePluginsDialogWhileEnabled) {
   const std::string caption = Title() + ": Jump to file";
-  bool opened = false;
-  std::thread user([&] {
-    HWND w = nullptr;
-    opened = uitest::WaitFor([&] { return (w = FindWindowA("LyraneForm", caption.c_str())) && IsWindowVisible(w); },
-                             10000);
-    if (opened) PostMessageA(w, WM_CLOSE, 0, 0);
-  });
-  SendMessageA(sim.main(), WM_COMMAND, 40194, 0);  // returns once the modal dialog has closed
-  user.join();
-  EXPECT_TRUE(opened);
-  EXPECT_EQ(CommandsSeen(40194), 0u);
+  const struct {
+    WPARAM command;
+    const char* name;
+  } commands[] = {{40194, "Jump to file"}, {40318, "F3"}};
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    bool opened = false;
+    std::thread user([&] {
+      HWND w = nullptr;
+      opened = uitest::WaitFor([&] { return (w = FindWindowA("LyraneForm", caption.c_str())) && IsWindowVisible(w); },
+                               10000);
+      if (opened) PostMessageA(w, WM_CLOSE, 0, 0);
+    });
+    SendMessageA(sim.main(), WM_COMMAND, c.command, 0);  // returns once the modal dialog has closed
+    user.join();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(CommandsSeen(c.command), 0u);
+  }
 
   sim.OpenMainMenu();
   HMENU sub = Submenu();
   ASSERT_NE(sub, nullptr);
   ASSERT_EQ(ItemText(sub, 0), "&Enabled");
   SendMessageA(sim.main(), WM_COMMAND, GetMenuItemID(sub, 0), 0);  // switched off
-  SendMessageA(sim.main(), WM_COMMAND, 40194, 0);
-  EXPECT_EQ(CommandsSeen(40194), 1u);
+  for (const auto& c : commands) {
+    SendMessageA(sim.main(), WM_COMMAND, c.command, 0);
+    EXPECT_EQ(CommandsSeen(c.command), 1u) << c.name;
+  }
   EXPECT_EQ(FindWindowA("LyraneForm", caption.c_str()), nullptr);
 }
 
