@@ -272,7 +272,8 @@ int main(int argc, char** argv) {
     SendMessageA(sim.main(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
   }
   sim.LoadPlugins();
-  SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);
+  // Play with nothing in the list would open Winamp's Open dialog.
+  if (!playlist.empty()) SendMessageA(sim.main(), WM_COMMAND, winamp::WINAMP_BUTTON2, 0);
 
   if (exitAfter > 0) SetTimer(nullptr, 0, static_cast<UINT>(exitAfter) * 1000, ExitTimer);
   if (openMenu) {
@@ -284,11 +285,16 @@ int main(int argc, char** argv) {
     Enter(Phase::Open);
     SetTimer(nullptr, 0, kTickMs, DemoTimer);
   }
+  // Winamp 5's loop is a wide one, Winamp 2's an ANSI one. It ends once the main window is gone
+  // (Winamp 5) or was asked to close (Winamp 2); the plug-ins quit after it.
+  const bool ansi = sim.answersLikeWinamp2();
   MSG m;
-  while (!sim.closed() && GetMessageA(&m, nullptr, 0, 0) > 0) {
+  while (!sim.closed() && !sim.closing() &&
+         (ansi ? GetMessageA(&m, nullptr, 0, 0) : GetMessageW(&m, nullptr, 0, 0)) > 0) {
     TranslateMessage(&m);
-    DispatchMessageA(&m);
-    sim.Shutdown();  // once the main window was asked to close
+    if (ansi) DispatchMessageA(&m);
+    else DispatchMessageW(&m);
   }
+  sim.Shutdown();
   return 0;
 }

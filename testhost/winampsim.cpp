@@ -96,18 +96,83 @@ std::string Trim(std::string s) {
 
 bool IsAbsolute(const std::string& p) { return (p.size() > 1 && p[1] == ':') || (!p.empty() && p[0] == '\\'); }
 
-void RegisterClassOnce(const char* name) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;  // replaced per window by the stand-in's procedure
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+std::string WithSlash(std::string p) {
+  if (!p.empty() && p.back() != '\\' && p.back() != '/') p += '\\';
+  return p;
+}
+std::string WithoutSlash(std::string p) {
+  while (p.size() > 3 && (p.back() == '\\' || p.back() == '/')) p.pop_back();
+  return p;
+}
+
+// Creates a folder and the folders above it that are missing.
+void CreateFolders(const std::string& folder) {
+  const std::wstring w = Wide(WithSlash(folder));
+  for (size_t i = 3; i < w.size(); ++i)
+    if (w[i] == L'\\') CreateDirectoryW(w.substr(0, i).c_str(), nullptr);
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Written in place, as Winamp writes its playlist files.
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+// Winamp 5 registers its classes with RegisterClassW, Winamp 2 with RegisterClassA. A class
+// keeps the first registration; the window procedure set afterwards decides which kind each
+// window is, so both kinds of stand-in can follow each other in one process.
+void RegisterClassOnce(const char* name, bool ansi) {
+  HINSTANCE inst = GetModuleHandleW(nullptr);
+  if (ansi) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;  // replaced per window by the stand-in's procedure
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+    return;
+  }
+  const std::wstring wname = Wide(name);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = inst;
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  wc.lpszClassName = name;
-  RegisterClassA(&wc);
+  wc.lpszClassName = wname.c_str();
+  RegisterClassW(&wc);
+}
+
+HWND MakeWindow(bool ansi, DWORD exStyle, const char* cls, const char* title, DWORD style, int x, int y, int w, int h,
+                HWND owner, void* self, WNDPROC proc) {
+  RegisterClassOnce(cls, ansi);
+  HINSTANCE inst = GetModuleHandleW(nullptr);
+  HWND wnd = ansi ? CreateWindowExA(exStyle, cls, title, style, x, y, w, h, owner, nullptr, inst, nullptr)
+                  : CreateWindowExW(exStyle, Wide(cls).c_str(), Wide(title).c_str(), style, x, y, w, h, owner, nullptr,
+                                    inst, nullptr);
+  SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  if (ansi) SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+  else SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+  return wnd;
 }
 
 // Request answers that are texts: a pointer, or 0 where there is no such entry.
 LRESULT Pointer(const void* p) { return reinterpret_cast<LRESULT>(p); }
+
+// Winamp's own messages that its interface header does not need to name.
+constexpr UINT kMpegEof = WM_USER + 2;  // WM_WA_MPEG_EOF: the input plug-in reached the end
+constexpr WPARAM kGetWndEqualiser = 0;  // IPC_GETWND_EQ
+
+bool IsPackedSkin(const std::string& name) {
+  return EndsWith(name, ".wsz") || EndsWith(name, ".zip") || EndsWith(name, ".wal");
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 }  // namespace
 
@@ -118,46 +183,41 @@ bool SimOptions::DefaultToWinamp2() {
 }
 
 WinampSim::WinampSim(SimOptions options)
-    : folder_(options.folder.empty() ? ProgramFolder() : options.folder),
+    : folder_(options.folder.empty() ? ProgramFolder() : WithSlash(options.folder)),
       persist_(options.persistPlaylist),
-      winamp2_(options.winamp2) {
-  live.push_back(this);
-  if (persist_) AppendPlaylistFile(folder_ + "winamp.m3u");
-  for (const char* cls : {kMainClass, kPlaylistClass, kEqualiserClass}) RegisterClassOnce(cls);
-  HINSTANCE inst = GetModuleHandleA(nullptr);
-  const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  main_ = CreateWindowExA(0, kMainClass, "Winamp", style, 20, 20, kMainW, kMainH, nullptr, nullptr, inst, nullptr);
-  SetWindowLongPtrA(main_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrA(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc));
-  eq_ = CreateWindowExA(WS_EX_TOOLWINDOW, kEqualiserClass, "Winamp Equalizer", WS_POPUP, 20, 24 + kMainH, kMainW, kMainH,
-                        main_, nullptr, inst, nullptr);
-  SetWindowLongPtrA(eq_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrA(eq_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc));
-  if (options.playlistEditor) {
-    pe_ = CreateWindowExA(WS_EX_TOOLWINDOW, kPlaylistClass, "Winamp Playlist Editor", WS_POPUP, 20, 28 + 2 * kMainH,
-                          kMainW, 2 * kMainH, main_, nullptr, inst, nullptr);
-    SetWindowLongPtrA(pe_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(pe_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc));
+      winamp2_(options.winamp2),
+      createdAsWinamp2_(options.winamp2) {
+  seekableAfterMs = options.seekableAfterMs;
+  dataFolder_ = options.dataFolder.empty() ? folder_ + "AppData\\Winamp\\" : WithSlash(options.dataFolder);
+  unpackedSkinFolder_ =
+      options.unpackedSkinFolder.empty() ? dataFolder_ + "SkinTemp\\" : WithSlash(options.unpackedSkinFolder);
+  if (!winamp2_) {
+    CreateFolders(dataFolder_);
+    CreateFolders(unpackedSkinFolder_);
   }
-
-  // Winamp's main menu: its first item is About, and it holds Exit.
-  menu_ = CreatePopupMenu();
-  AppendMenuA(menu_, MF_STRING, WINAMP_HELP_ABOUT, "Winamp...");
-  AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu_, MF_STRING, 40029, "Play file...\tL");
-  AppendMenuA(menu_, MF_STRING, 40155, "Play URL...\tCtrl+L");
-  AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
-  HMENU playback = CreatePopupMenu();
-  AppendMenuA(playback, MF_STRING, WINAMP_BUTTON1, "Previous\tZ");
-  AppendMenuA(playback, MF_STRING, WINAMP_BUTTON2, "Play\tX");
-  AppendMenuA(playback, MF_STRING, WINAMP_BUTTON3, "Pause\tC");
-  AppendMenuA(playback, MF_STRING, WINAMP_BUTTON4, "Stop\tV");
-  AppendMenuA(playback, MF_STRING, WINAMP_BUTTON5, "Next\tB");
-  AppendMenuA(playback, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(playback, MF_STRING, WINAMP_JUMPFILE, "Jump to file\tJ");
-  AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(playback), "Playback");
-  AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu_, MF_STRING, WINAMP_FILE_QUIT, "Exit");
+  ansiDataFolder_ = Utf8ToAnsi(WithoutSlash(dataFolder_));
+  wideDataFolder_ = Wide(WithoutSlash(dataFolder_));
+  live.push_back(this);
+  if (!options.winampFolderWritable) HoldWinampFolderFiles();
+  if (persist_) {
+    // Winamp 5 reads winamp.m3u8, or winamp.m3u where a Winamp 2 left only that (Config.cpp).
+    if (winamp2_) AppendPlaylistFile(folder_ + "winamp.m3u");
+    else if (Exists(dataFolder_ + "winamp.m3u8")) AppendPlaylistFile(dataFolder_ + "winamp.m3u8");
+    else AppendPlaylistFile(dataFolder_ + "winamp.m3u");
+  }
+  const bool ansi = createdAsWinamp2_;
+  const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  main_ = MakeWindow(ansi, 0, kMainClass, "Winamp", style, 20, 20, kMainW, kMainH, nullptr, this, &WndProc);
+  // The equaliser and the playlist editor are owned by the main window: they go with it.
+  eq_ = MakeWindow(ansi, WS_EX_TOOLWINDOW, kEqualiserClass, "Winamp Equalizer", WS_POPUP, 20, 24 + kMainH, kMainW,
+                   kMainH, main_, this, &WndProc);
+  if (options.playlistEditor)
+    pe_ = MakeWindow(ansi, WS_EX_TOOLWINDOW, kPlaylistClass, "Winamp Playlist Editor", WS_POPUP, 20, 28 + 2 * kMainH,
+                     kMainW, 2 * kMainH, main_, this, &WndProc);
+  mainAlive_ = main_ != nullptr;
+  eqAlive_ = eq_ != nullptr;
+  peAlive_ = pe_ != nullptr;
+  CreateMainMenu();
 
   ShowWindow(main_, SW_SHOWNOACTIVATE);
   ShowWindow(eq_, SW_SHOWNOACTIVATE);
@@ -166,14 +226,49 @@ WinampSim::WinampSim(SimOptions options)
   SetTimer(main_, kTickTimer, 100, nullptr);
 }
 
+// Winamp's main menu: its first item is About, and it holds Exit. Winamp 5 builds it with the
+// wide calls.
+void WinampSim::CreateMainMenu() {
+  const bool ansi = createdAsWinamp2_;
+  auto add = [ansi](HMENU m, UINT flags, UINT_PTR id, const char* text) {
+    if (ansi) AppendMenuA(m, flags, id, text);
+    else AppendMenuW(m, flags, id, text ? Wide(text).c_str() : nullptr);
+  };
+  menu_ = CreatePopupMenu();
+  add(menu_, MF_STRING, WINAMP_HELP_ABOUT, "Winamp...");
+  add(menu_, MF_SEPARATOR, 0, nullptr);
+  add(menu_, MF_STRING, WINAMP_FILE_PLAY, "Play file...\tL");
+  add(menu_, MF_STRING, 40155, "Play URL...\tCtrl+L");
+  add(menu_, MF_SEPARATOR, 0, nullptr);
+  HMENU playback = CreatePopupMenu();
+  add(playback, MF_STRING, WINAMP_BUTTON1, "Previous\tZ");
+  add(playback, MF_STRING, WINAMP_BUTTON2, "Play\tX");
+  add(playback, MF_STRING, WINAMP_BUTTON3, "Pause\tC");
+  add(playback, MF_STRING, WINAMP_BUTTON4, "Stop\tV");
+  add(playback, MF_STRING, WINAMP_BUTTON5, "Next\tB");
+  add(playback, MF_SEPARATOR, 0, nullptr);
+  add(playback, MF_STRING, WINAMP_JUMPFILE, "Jump to file\tJ");
+  add(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(playback), "Playback");
+  add(menu_, MF_SEPARATOR, 0, nullptr);
+  add(menu_, MF_STRING, WINAMP_FILE_QUIT, "Exit");
+}
+
 std::vector<WinampSim*> WinampSim::live;
 
 WinampSim::~WinampSim() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  QuitPlugins();
+  if (createdAsWinamp2_) {
+    QuitPlugins();
+  } else {
+    if (mainAlive_ && IsWindow(main_)) DestroyWindow(main_);  // a close nobody can refuse
+    RunQuits();
+    UnloadPlugins();
+  }
   if (menu_) DestroyMenu(menu_);
-  for (HWND w : {pe_, eq_, main_})
-    if (w && IsWindow(w)) DestroyWindow(w);
+  for (auto [w, alive] : {std::pair{pe_, peAlive_}, {eq_, eqAlive_}, {main_, mainAlive_}})
+    if (w && alive && IsWindow(w)) DestroyWindow(w);
+  for (HANDLE h : heldFiles_) CloseHandle(h);
+  for (const auto& f : createdHeldFiles_) DeleteFileW(Wide(f).c_str());
 }
 
 void WinampSim::AddFile(const std::string& file, int lengthSeconds) {
@@ -181,7 +276,14 @@ void WinampSim::AddFile(const std::string& file, int lengthSeconds) {
   Invalidate();
 }
 
-std::string WinampSim::SkinFolder() const { return skinName.empty() ? std::string() : folder_ + "Skins\\" + skinName; }
+// IPC_GETSKIN's folder: none for the base skin; a name under Winamp's Skins folder, a folder as
+// it is; a packed skin is read from the folder it was unpacked into (Skins.cpp).
+std::string WinampSim::SkinFolder() const {
+  if (skinName.empty()) return {};
+  if (IsPackedSkin(skinName)) return WithoutSlash(unpackedSkinFolder_);
+  if (IsAbsolute(skinName)) return skinName;
+  return folder_ + "Skins\\" + skinName;
+}
 
 std::vector<Received> WinampSim::ReceivedOf(UINT msg, HWND wnd) const {
   std::vector<Received> out;
@@ -191,9 +293,18 @@ std::vector<Received> WinampSim::ReceivedOf(UINT msg, HWND wnd) const {
 }
 
 LRESULT CALLBACK WinampSim::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<WinampSim*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(wnd, msg, wParam, lParam);
+  auto* self = reinterpret_cast<WinampSim*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  if (!self) return IsWindowUnicode(wnd) ? DefWindowProcW(wnd, msg, wParam, lParam) : DefWindowProcA(wnd, msg, wParam, lParam);
   return self->Handle(wnd, msg, wParam, lParam);
+}
+
+LRESULT WinampSim::Default(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) const {
+  return createdAsWinamp2_ ? DefWindowProcA(wnd, msg, wParam, lParam) : DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+// Winamp's messages to its own main window go through whatever procedure a plug-in put in front.
+LRESULT WinampSim::Send(UINT msg, WPARAM wParam, LPARAM lParam) const {
+  return createdAsWinamp2_ ? SendMessageA(main_, msg, wParam, lParam) : SendMessageW(main_, msg, wParam, lParam);
 }
 
 LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -210,6 +321,13 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto forced = forced_.find({msg, key});
   if (forced != forced_.end()) return forced->second;
 
+  if (msg == WM_NCDESTROY) {
+    if (wnd == main_) mainAlive_ = false;
+    if (wnd == pe_) peAlive_ = false;
+    if (wnd == eq_) eqAlive_ = false;
+  }
+  // The playlist editor handles none of the main menu's commands: it passes them on (Pledit.cpp).
+  if (wnd == pe_ && msg == WM_COMMAND && mainAlive_) return Send(msg, wParam, lParam);
   if (wnd == main_) {
     switch (msg) {
       case WM_WA_IPC:
@@ -223,27 +341,43 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       case WM_TIMER:
         if (wParam == kTickTimer) Tick();
         return 0;
+      case kMpegEof:
+        EndOfTrack();
+        return 0;
       case WM_RBUTTONUP: {
+        if (!menu_) return 0;
         POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(wnd, &pt);
         TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, wnd, nullptr);
         return 0;
       }
       case WM_CLOSE:
-        closing_ = true;
+        if (createdAsWinamp2_) closing_ = true;  // the loop ends; Shutdown does the rest
+        else OnClose();
         return 0;
+      case WM_QUERYENDSESSION:
+        return createdAsWinamp2_ ? TRUE : Send(WM_WA_IPC, 0, IPC_HOOK_OKTOQUIT) != 0;
       case WM_ENDSESSION:
         // Winamp shuts down at once when the session ends, even inside a plug-in's modal loop.
-        if (wParam) {
-          SavePlaylistFile();
+        if (!wParam) return 0;
+        if (!createdAsWinamp2_) {
+          OnEndSession(true);
+        } else {
+          WritePlaylistFiles();
           for (auto& p : plugins)
             if (p.record && !p.quit) {
               p.quit = true;
+              quitOrder.push_back(FileNameOf(p.file));
               p.record->quit();
             }
         }
         return 0;
       case WM_DESTROY:
+        if (!createdAsWinamp2_) {
+          KillTimer(wnd, kTickTimer);
+          OnEndSession(false);
+          quitPosted_ = closing_ = true;  // in place of PostQuitMessage: see quitPosted_
+        }
         return 0;
       default:
         break;
@@ -253,20 +387,48 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Paint(wnd);
     return 0;
   }
-  return DefWindowProcA(wnd, msg, wParam, lParam);
+  return Default(wnd, msg, wParam, lParam);
+}
+
+// Main_OnClose (main_close.cpp): a plug-in may refuse through IPC_HOOK_OKTOQUIT; else playback
+// stops and the main window is destroyed here, inside WM_CLOSE.
+void WinampSim::OnClose() {
+  if (!Send(WM_WA_IPC, 0, IPC_HOOK_OKTOQUIT)) return;
+  state = 0;
+  positionMs = 0;
+  DestroyWindow(main_);
+}
+
+// Main_OnEndSession: from WM_DESTROY (no quit there: it comes after the loop) or from
+// WM_ENDSESSION (the plug-ins quit inside it, the windows still there). Runs once: after a
+// session's end the process is gone before any WM_DESTROY.
+void WinampSim::OnEndSession(bool fromEndSession) {
+  if (!woundDown_) {
+    woundDown_ = true;
+    state = 0;
+    positionMs = 0;
+    WritePlaylistFiles();
+    playlist.clear();
+    pos = 0;
+    Invalidate();
+    if (menu_) DestroyMenu(menu_);  // and every submenu in it, a plug-in's too
+    menu_ = nullptr;
+  }
+  if (fromEndSession) RunQuits();
 }
 
 LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
   const int count = static_cast<int>(playlist.size());
   const bool hasTrack = pos >= 0 && pos < count;
   switch (ipc) {
-    case IPC_DELETE:
+    case IPC_DELETE: {
+      // The list empties; what plays goes on playing.
+      const bool had = !playlist.empty();
       playlist.clear();
       pos = 0;
-      state = 0;
-      positionMs = 0;
       Invalidate();
-      return 0;
+      return had ? 1 : 0;
+    }
     case IPC_ISPLAYING:
       return state;
     case IPC_GETOUTPUTTIME:
@@ -274,14 +436,22 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
       if (!hasTrack) return -1;
       return wParam == 1 ? playlist[pos].lengthSeconds : playlist[pos].lengthSeconds * 1000;
     case IPC_JUMPTOTIME: {
-      if (state == 0 || !hasTrack) return -1;
-      int ms = static_cast<int>(wParam);
-      if (ms >= playlist[pos].lengthSeconds * 1000) return 1;  // past the end
+      // Measured at the request: the decoder is ready or it is not, whatever the timer did.
+      if (state == 0 || !hasTrack || GetTickCount() - playStartTick_ < seekableAfterMs) return -1;
+      const int ms = std::max(0, static_cast<int>(wParam));
+      if (ms >= playlist[pos].lengthSeconds * 1000) {  // past the end: the track ends
+        Send(kMpegEof, 0, 0);
+        return 1;
+      }
       positionMs = ms;
       return 0;
     }
+    case IPC_WRITEPLAYLIST:
+      WritePlaylistFiles();
+      return count ? pos : -1;
     case IPC_SETPLAYLISTPOS:
-      if (static_cast<int>(wParam) >= 0 && static_cast<int>(wParam) < count) pos = static_cast<int>(wParam);
+      // Clamped to the list (PlayList_setposition).
+      pos = count ? std::clamp(static_cast<int>(wParam), 0, count - 1) : 0;
       Invalidate();
       return 0;
     case IPC_GETLISTLENGTH:
@@ -296,9 +466,17 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
       eq[lastEqPosition_] = static_cast<int>(wParam);
       return 0;
     case IPC_SETSKIN:
-      skinName = wParam ? AnsiToUtf8(reinterpret_cast<const char*>(wParam)) : "";
+    case IPC_SETSKINW: {
+      if (ipc == IPC_SETSKINW && winamp2_) return 0;
+      const std::string name = !wParam ? std::string()
+                               : ipc == IPC_SETSKIN ? AnsiToUtf8(reinterpret_cast<const char*>(wParam))
+                                                    : Utf8(reinterpret_cast<const wchar_t*>(wParam));
+      if (name.empty()) return 0;  // an empty name changes nothing
+      skinName = name;
+      Send(WM_COMMAND, WINAMP_REFRESHSKIN, 0);  // the new skin is loaded before the request returns
       Invalidate();
       return 0;
+    }
     case IPC_GETSKIN: {
       if (wParam) {
         const std::string dir = Utf8ToAnsi(SkinFolder());
@@ -325,11 +503,6 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
                               ipc == IPC_GETPLAYLISTFILEW ? playlist[i].file : playlist[i].title)
                          .c_str());
     }
-    case IPC_SETSKINW:
-      if (winamp2_) return 0;
-      skinName = wParam ? Utf8(reinterpret_cast<const wchar_t*>(wParam)) : "";
-      Invalidate();
-      return 0;
     case IPC_GETSKINW: {
       if (winamp2_) return 0;
       if (wParam) {
@@ -352,6 +525,27 @@ LRESULT WinampSim::HandleIpc(WPARAM wParam, LPARAM ipc) {
     case IPC_SET_REPEAT:
       repeat = wParam != 0;
       return 0;
+    case IPC_GETWND:
+      if (winamp2_) return 0;
+      if (wParam == IPC_GETWND_PE) return Pointer(peAlive_ ? pe_ : nullptr);
+      if (wParam == kGetWndEqualiser) return Pointer(eqAlive_ ? eq_ : nullptr);
+      return 0;
+    case IPC_GETINIDIRECTORY:
+    case IPC_GETM3UDIRECTORY:
+      // Winamp 5 keeps both in the same per-user folder unless paths.ini says otherwise.
+      return winamp2_ ? 0 : Pointer(ansiDataFolder_.c_str());
+    case IPC_GETINIDIRECTORYW:
+    case IPC_GETM3UDIRECTORYW:
+      return winamp2_ ? 0 : Pointer(wideDataFolder_.c_str());
+    case IPC_RESTARTWINAMP:
+      // Winamp calls its close handler directly: no WM_CLOSE reaches the window (ipc.cpp).
+      ++restartsAsked;
+      if (createdAsWinamp2_) closing_ = true;
+      else OnClose();
+      return 0;
+    case IPC_HOOK_OKTOQUIT:
+      if (winamp2_) return 0;
+      return 1;  // Winamp itself lets go; a plug-in in front may answer 0
     default:
       return winamp2_ ? 0 : 1;  // what each Winamp answers a request it does not know
   }
@@ -366,18 +560,24 @@ const std::wstring& WinampSim::WideText(std::vector<WideCopy>& copies, size_t in
   return copy.wide;
 }
 
+// The transport as main_buttons.cpp has it: a new track starts playing where something played.
 LRESULT WinampSim::HandleCommand(WPARAM id) {
   const int count = static_cast<int>(playlist.size());
   switch (id) {
-    case WINAMP_BUTTON1:  // previous
-      if (count) pos = pos > 0 ? pos - 1 : (repeat ? count - 1 : 0);
-      positionMs = 0;
+    case WINAMP_BUTTON1:  // previous; at the first entry only with repeat on
+    case WINAMP_BUTTON5:  // next; at the last entry only with repeat on
+      if (!count) break;
+      if (id == WINAMP_BUTTON1 && pos > 0) --pos;
+      else if (id == WINAMP_BUTTON5 && pos + 1 < count) ++pos;
+      else if (repeat) pos = id == WINAMP_BUTTON1 ? count - 1 : 0;
+      else break;
+      if (state != 0) StartPlaying();
+      else positionMs = 0;
       break;
-    case WINAMP_BUTTON2:  // play: always from the start of the current entry
-      if (count) {
-        state = 1;
-        positionMs = 0;
-      }
+    case WINAMP_BUTTON2:  // play: starts when stopped, resumes when paused, restarts when playing
+      if (state == 3) state = 1;
+      else if (pos >= 0 && pos < count) StartPlaying();
+      else if (state == 0) Send(WM_COMMAND, WINAMP_FILE_PLAY, 0);  // nothing to play: the Open dialog
       break;
     case WINAMP_BUTTON3:  // pause; while paused, resume
       if (state == 1) state = 3;
@@ -385,10 +585,6 @@ LRESULT WinampSim::HandleCommand(WPARAM id) {
       break;
     case WINAMP_BUTTON4:  // stop
       state = 0;
-      positionMs = 0;
-      break;
-    case WINAMP_BUTTON5:  // next
-      if (count) pos = (pos + 1) % count;
       positionMs = 0;
       break;
     case WINAMP_VOLUMEUP:
@@ -403,11 +599,20 @@ LRESULT WinampSim::HandleCommand(WPARAM id) {
     case WINAMP_BUTTON5_SHIFT:
       if (state && pos < count) positionMs = std::min(playlist[pos].lengthSeconds * 1000, positionMs + 5000);
       break;
-    case WINAMP_FILE_QUIT:
-      PostMessageA(main_, WM_CLOSE, 0, 0);
+    case WINAMP_FILE_PLAY:
+      ++openFileDialogs;
       break;
+    case WINAMP_PE_SEARCH:  // F3: Winamp 5's
+      if (winamp2_) break;
+      [[fallthrough]];
+    case WINAMP_JUMPFILE:
+      ++winampJumpDialogs;  // Winamp's modeless jump-to-file dialog
+      break;
+    case WINAMP_FILE_QUIT:
+      Send(WM_CLOSE, 0, 0);
+      return 0;
     default:
-      break;  // About, Jump to file, refresh skin...: nothing to simulate beyond the record
+      break;  // About, refresh skin...: nothing to simulate beyond the record
   }
   Invalidate();
   return 0;
@@ -473,17 +678,53 @@ void WinampSim::AppendPlaylistFile(const std::string& path) {
   Invalidate();
 }
 
-// In the code page, as Winamp writes winamp.m3u.
-void WinampSim::SavePlaylistFile() {
-  std::string text = "#EXTM3U\r\n";
-  for (const auto& e : playlist)
-    text += "#EXTINF:" + std::to_string(e.lengthSeconds) + "," + Utf8ToAnsi(e.title) + "\r\n" + Utf8ToAnsi(e.file) + "\r\n";
-  HANDLE h = CreateFileW(Wide(folder_ + "winamp.m3u").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(h);
+// winamp.m3u in the code page (what it lacks is lost); Winamp 5 writes winamp.m3u8 beside it in
+// UTF-8 with a byte-order mark, into its data folder (Config.cpp).
+void WinampSim::WritePlaylistFiles() {
+  std::string ansi = "#EXTM3U\r\n", utf8 = "\xEF\xBB\xBF#EXTM3U\r\n";
+  for (const auto& e : playlist) {
+    const std::string info = "#EXTINF:" + std::to_string(e.lengthSeconds) + ",";
+    ansi += info + Utf8ToAnsi(e.title) + "\r\n" + Utf8ToAnsi(e.file) + "\r\n";
+    utf8 += info + e.title + "\r\n" + e.file + "\r\n";
+  }
+  WriteBytes(playlistFolder() + "winamp.m3u", ansi);
+  if (!winamp2_) WriteBytes(playlistFolder() + "winamp.m3u8", utf8);
+}
+
+// A folder the user cannot write, as far as Winamp's playlist files go: each is held open for
+// reading only (made, empty, where it was missing, and removed again at the end).
+void WinampSim::HoldWinampFolderFiles() {
+  for (const char* name : {"winamp.m3u", "winamp.m3u8"}) {
+    const std::string path = folder_ + name;
+    const bool existed = Exists(path);
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    heldFiles_.push_back(h);
+    if (!existed) createdHeldFiles_.push_back(path);
+  }
+}
+
+void WinampSim::StartPlaying() {
+  state = 1;
+  positionMs = 0;
+  playStartTick_ = GetTickCount();
+}
+
+// WM_WA_MPEG_EOF: the next entry plays; after the last one, the first with repeat on, else Winamp stops.
+void WinampSim::EndOfTrack() {
+  const int count = static_cast<int>(playlist.size());
+  if (pos + 1 < count) {
+    ++pos;
+    StartPlaying();
+  } else if (repeat && count) {
+    pos = 0;
+    StartPlaying();
+  } else {
+    state = 0;
+    positionMs = 0;
+  }
+  Invalidate();
 }
 
 void WinampSim::Tick() {
@@ -492,18 +733,13 @@ void WinampSim::Tick() {
   lastTick_ = now;
   if (state != 1 || pos >= static_cast<int>(playlist.size())) return;
   positionMs += static_cast<int>(elapsed);
-  if (positionMs >= playlist[pos].lengthSeconds * 1000) {
-    positionMs = 0;
-    if (pos + 1 < static_cast<int>(playlist.size())) ++pos;
-    else if (repeat) pos = 0;
-    else state = 0;
-  }
+  if (positionMs >= playlist[pos].lengthSeconds * 1000) EndOfTrack();
   Invalidate();
 }
 
 void WinampSim::Invalidate() {
-  for (HWND w : {main_, pe_, eq_})
-    if (w) InvalidateRect(w, nullptr, FALSE);
+  for (auto [w, alive] : {std::pair{main_, mainAlive_}, {pe_, peAlive_}, {eq_, eqAlive_}})
+    if (w && alive) InvalidateRect(w, nullptr, FALSE);
 }
 
 void WinampSim::Paint(HWND wnd) {
@@ -605,43 +841,88 @@ void WinampSim::ConfigPlugin(size_t index) {
   if (index < plugins.size() && plugins[index].record) plugins[index].record->config();
 }
 
+// unload_genplugins (gen.cpp): the last loaded quits first, and no library is freed.
+void WinampSim::RunQuits() {
+  for (size_t i = plugins.size(); i-- > 0;) {
+    LoadedPlugin& p = plugins[i];
+    if (!p.record || p.quit) continue;
+    p.quit = true;
+    quitOrder.push_back(FileNameOf(p.file));
+    p.record->quit();
+  }
+}
+
 void WinampSim::QuitPlugins() {
-  // Winamp writes its playlist file before the plug-ins quit.
-  if (!plugins.empty()) SavePlaylistFile();
+  if (!createdAsWinamp2_) {
+    RunQuits();
+    return;
+  }
+  // Winamp 2, as the stand-in always had it: the playlist file first, then each plug-in's quit in
+  // load order with its library freed after it.
+  if (!plugins.empty()) WritePlaylistFiles();
   for (auto& p : plugins) {
-    if (p.record && !p.quit) p.record->quit();
+    if (p.record && !p.quit) {
+      p.quit = true;
+      quitOrder.push_back(FileNameOf(p.file));
+      p.record->quit();
+    }
     if (p.module) FreeLibrary(p.module);
   }
   plugins.clear();
 }
 
+void WinampSim::UnloadPlugins() {
+  for (auto& p : plugins)
+    if (p.module) FreeLibrary(p.module);
+  plugins.clear();
+}
+
 void WinampSim::OpenMainMenu() {
-  SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu_), 0);
+  if (menu_) Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu_), 0);
 }
 
 void WinampSim::Close() {
-  if (main_) SendMessageA(main_, WM_CLOSE, 0, 0);
+  if (mainAlive_ && IsWindow(main_)) Send(WM_CLOSE, 0, 0);
   Shutdown();
 }
 
+void WinampSim::Restart() {
+  if (mainAlive_ && IsWindow(main_)) Send(WM_WA_IPC, 0, IPC_RESTARTWINAMP);
+  Shutdown();
+}
+
+bool WinampSim::EndSession() {
+  if (!mainAlive_ || !IsWindow(main_)) return false;
+  const bool ok = Send(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != 0;
+  Send(WM_ENDSESSION, ok, ENDSESSION_LOGOFF);
+  return ok;
+}
+
 void WinampSim::Shutdown() {
-  if (!closing_ || !main_) return;
+  if (!createdAsWinamp2_) {
+    if (quitPosted_) RunQuits();  // the loop has ended: outside every window procedure
+    return;
+  }
+  if (!closing_ || shutDown_) return;
+  shutDown_ = true;
   QuitPlugins();
   KillTimer(main_, kTickTimer);
-  if (pe_) DestroyWindow(pe_);
-  DestroyWindow(eq_);
-  DestroyWindow(main_);
-  pe_ = eq_ = main_ = nullptr;
+  for (auto [w, alive] : {std::pair{pe_, peAlive_}, {eq_, eqAlive_}, {main_, mainAlive_}})
+    if (w && alive && IsWindow(w)) DestroyWindow(w);
 }
 
 void WinampSim::Pump(DWORD ms) {
   DWORD end = GetTickCount() + ms;
+  // Winamp 5's loop is a wide one, Winamp 2's an ANSI one.
+  bool ansi = false;
+  for (WinampSim* sim : live) ansi = ansi || sim->createdAsWinamp2_;
   MSG m;
   do {
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (ansi ? PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) : PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&m);
-      DispatchMessageA(&m);
-      for (WinampSim* sim : live) sim->Shutdown();
+      if (ansi) DispatchMessageA(&m);
+      else DispatchMessageW(&m);
+      for (WinampSim* sim : std::vector<WinampSim*>(live)) sim->Shutdown();
     }
     Sleep(5);
   } while (static_cast<LONG>(end - GetTickCount()) > 0);
