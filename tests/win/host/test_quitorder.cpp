@@ -62,13 +62,14 @@ void CleanSettings() {
 struct Order {
   const char* name;
   std::function<void(testhost::WinampSim&)> close;
+  bool windowGone;  // after WM_ENDSESSION the process ends with Winamp's window still there
 };
 
 TEST(QuitOrder, EachOfWinamp5sOrdersLeavesNothingAndKeepsTheStateOfTheClose) {
   const Order orders[] = {
-      {"WM_CLOSE, quit after the loop", [](testhost::WinampSim& sim) { sim.Close(); }},
-      {"WM_ENDSESSION, quit inside it", [](testhost::WinampSim& sim) { ASSERT_TRUE(sim.EndSession()); }},
-      {"IPC_RESTARTWINAMP", [](testhost::WinampSim& sim) { sim.Restart(); }},
+      {"WM_CLOSE, quit after the loop", [](testhost::WinampSim& sim) { sim.Close(); }, true},
+      {"WM_ENDSESSION, quit inside it", [](testhost::WinampSim& sim) { ASSERT_TRUE(sim.EndSession()); }, false},
+      {"IPC_RESTARTWINAMP", [](testhost::WinampSim& sim) { sim.Restart(); }, true},
   };
   if (testhost::SimOptions{}.winamp2) GTEST_SKIP() << "Winamp 5's close orders";
   for (const Order& order : orders) {
@@ -91,7 +92,7 @@ TEST(QuitOrder, EachOfWinamp5sOrdersLeavesNothingAndKeepsTheStateOfTheClose) {
 
     order.close(sim);
     ASSERT_EQ(sim.quitOrder.size(), 1u) << "quit ran once";
-    EXPECT_TRUE(sim.closed());
+    EXPECT_EQ(sim.closed(), order.windowGone);
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
     EXPECT_EQ(PluginWindowsLeft(), std::vector<std::string>{});
     std::vector<DWORD> newThreads;
