@@ -62,9 +62,19 @@ const InPlugin* FindInPlugin(const InPluginList& list, const std::string& extens
   return nullptr;
 }
 
-// The input plug-in's routines take names in the code page: what it lacks cannot reach them.
+bool TakesWideNames(const winamp::InModule& module) {
+  return (module.version & winamp::IN_UNICODE) == winamp::IN_UNICODE;
+}
+
+// A Unicode plug-in gets the name whole, as Winamp passes it (no long-path prefix); the others
+// take it in the code page, so what the code page lacks cannot reach them.
 void ShowInfoBox(const InPlugin& plugin, const std::string& fileName, HWND owner) {
-  if (plugin.Module() && plugin.Module()->InfoBox) plugin.Module()->InfoBox(Utf8ToAnsi(fileName).c_str(), owner);
+  const winamp::InModule* m = plugin.Module();
+  if (!m || !m->InfoBox) return;
+  if (TakesWideNames(*m))
+    reinterpret_cast<winamp::InfoBoxWideProc>(m->InfoBox)(Widen(fileName).c_str(), owner);
+  else
+    m->InfoBox(Utf8ToAnsi(fileName).c_str(), owner);
 }
 
 }  // namespace lyrane

@@ -45,6 +45,10 @@ using InPluginList = std::vector<std::unique_ptr<InPlugin>>;
 void LoadInPlugins(InPluginList& list, const std::string& folder);
 // The first plug-in whose extensions hold `extension` (compared ignoring case), or null.
 const InPlugin* FindInPlugin(const InPluginList& list, const std::string& extension);
+// Whether the module takes wchar_t* file names in GetFileInfo and InfoBox (Winamp 5's Unicode
+// input plug-ins); its FileExtensions stay char* either way.
+bool TakesWideNames(const winamp::InModule& module);
+// Opens the plug-in's file-information box on `fileName` (UTF-8), in the kind of name it takes.
 void ShowInfoBox(const InPlugin& plugin, const std::string& fileName, HWND owner);
 
 // Splits a FileExtensions block into lower-cased extensions (the description after each

@@ -1,8 +1,10 @@
-// Command identifiers of the plug-in's menu items. They share WM_COMMAND and WM_SYSCOMMAND with
-// Winamp's own commands once the plug-in menu sits in Winamp's menu, so they come from a block
-// that Winamp does not use: its menu commands are 40000 and above, its other ids are small
-// (below 0x1000), and system commands start at 0xF000. 0x7000-0x7FFF is clear of all three
-// (and stays positive as a 16-bit signed value, which some code of the era assumes).
+// Command identifiers of the plug-in's menu items. Once the plug-in menu sits in Winamp's menu they
+// share WM_COMMAND and WM_SYSCOMMAND with everything Winamp 5 puts there, so they come from a block
+// none of it reaches: Winamp's commands (40001-40470) and the ones it hands out on request from
+// 40471 up, the skin list (32767-34699), the language-pack list (34700-34799), the ids kept for
+// Modern skins (42000-45000) and the Media Library (45000-57000), and the system commands from
+// 0xF000. 0xE000-0xEFFF (57344-61439) lies between the Media Library's and the system's; as a
+// 16-bit value it is negative when signed, so identifiers are kept in unsigned types.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,8 @@
 
 namespace lyrane {
 
-inline constexpr uint16_t kFirstMenuId = 0x7000;
-inline constexpr uint16_t kLastMenuId = 0x7FFF;
+inline constexpr uint16_t kFirstMenuId = 0xE000;
+inline constexpr uint16_t kLastMenuId = 0xEFFF;
 
 // Hands out identifiers unique within the process (the plug-in's code runs on one thread; the
 // pool is not locked). Released identifiers are reused, oldest first.

@@ -1,4 +1,7 @@
-// Winamp's input plug-ins: extensions, lookup order, and libraries that are no input plug-in.
+// Winamp's input plug-ins: extensions, lookup order, libraries that are no input plug-in, and
+// file-information boxes of plug-ins taking names in the code page and of Unicode ones.
+#include <map>
+
 #include "base/widetext_win.h"
 #include "commands/cmdutil.h"
 #include "tests/win/commands/fixture.h"
@@ -13,17 +16,23 @@ class InputPlugins : public StandIn {};
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
 TEST_F(InputPlugins, LoadsOnlyInputPluginsWithLowerCasedExtensions) {
-  ASSERT_EQ(inPlugins.size(), 2u) << "in_bogus.dll has no winampGetInModule2 and is skipped";
-  const InPlugin* first = nullptr;
+  ASSERT_EQ(inPlugins.size(), 3u) << "in_bogus.dll has no winampGetInModule2 and is skipped";
+  const std::map<std::string, std::vector<std::string>> want = {
+      {"in_test.dll", {"mp3", "mp2", "ogg"}},
+      {"in_test2.dll", {"ogg", ""}},
+      {"in_testw.dll", {"wv", "opus"}},  // a Unicode plug-in's list is char* too
+  };
+  const InPlugin* firstOgg = nullptr;
   for (const auto& p : inPlugins) {
-    if (BaseName(p->FileName()) == "in_test.dll")
-      EXPECT_EQ(p->Extensions(), (std::vector<std::string>{"mp3", "mp2", "ogg"}));
-    else
-      EXPECT_EQ(p->Extensions(), (std::vector<std::string>{"ogg", ""}));
-    if (!first) first = p.get();
+    SCOPED_TRACE(p->FileName());
+    ASSERT_EQ(want.count(BaseName(p->FileName())), 1u);
+    EXPECT_EQ(p->Extensions(), want.at(BaseName(p->FileName())));
+    EXPECT_EQ(TakesWideNames(*p->Module()), BaseName(p->FileName()) == "in_testw.dll");
+    if (!firstOgg && BaseName(p->FileName()) != "in_testw.dll") firstOgg = p.get();
   }
   // Enumeration order decides between two plug-ins naming the same extension.
-  EXPECT_EQ(FindInPlugin(inPlugins, "ogg"), first);
+  EXPECT_EQ(FindInPlugin(inPlugins, "ogg"), firstOgg);
+  EXPECT_EQ(BaseName(FindInPlugin(inPlugins, "OPUS")->FileName()), "in_testw.dll");
   EXPECT_EQ(BaseName(FindInPlugin(inPlugins, "MP2")->FileName()), "in_test.dll");
   EXPECT_EQ(BaseName(FindInPlugin(inPlugins, "")->FileName()), "in_test2.dll");
   EXPECT_EQ(FindInPlugin(inPlugins, "flac"), nullptr);
@@ -69,6 +78,103 @@ TEST_F(InputPlugins, LoadsFromAFolderNamedOutsideTheCodePage) {
   }
   DeleteFileW(WidePath(copy).c_str());
   RemoveDirectoryW(WidePath(folder).c_str());
+}
+
+// What a test plug-in recorded of the calls of its file-information box.
+struct InfoBoxRecord {
+  explicit InfoBoxRecord(const char* dll) : module(GetModuleHandleA(dll)) {}
+  int calls() const { return Get<int (__cdecl*)()>("InTest_InfoBoxCalls")(); }
+  std::string file() const { return Get<const char*(__cdecl*)()>("InTest_LastFile")(); }
+  std::wstring fileW() const { return Get<const wchar_t*(__cdecl*)()>("InTest_LastFileW")(); }
+  HWND parent() const { return Get<HWND(__cdecl*)()>("InTest_LastParent")(); }
+  template <typename F>
+  F Get(const char* name) const {
+    F f = reinterpret_cast<F>(GetProcAddress(module, name));
+    if (!f) throw std::runtime_error(std::string("no export ") + name);
+    return f;
+  }
+  HMODULE module;
+};
+
+TEST(InModuleKind, WideNamesOnlyWithAllTheUnicodeBits) {
+  const struct {
+    int version;
+    bool wide;
+  } cases[] = {
+      {.version = 0x100, .wide = false},
+      {.version = 0x101, .wide = false},
+      {.version = 0x100 | winamp::IN_UNICODE, .wide = true},
+      {.version = 0x101 | winamp::IN_UNICODE, .wide = true},
+      {.version = static_cast<int>(0xF0000000u) | winamp::IN_UNICODE | 0x101, .wide = true},  // Init returns a value
+      {.version = static_cast<int>(0xF0000000u) | 0x101, .wide = false},
+  };
+  for (const auto& c : cases) {
+    winamp::InModule m = {};
+    m.version = c.version;
+    EXPECT_EQ(TakesWideNames(m), c.wide) << std::hex << c.version;
+  }
+}
+
+// Names outside the code page, and one longer than MAX_PATH (given as Winamp gives it, without
+// the long-path prefix).
+const std::string kInfoNames[] = {
+    u8"C:\\Музыка\\Кино — Группа крови",
+    u8"C:\\音楽\\東京事変 - 群青日和",
+    "C:\\music\\Plain Song",
+    [] {
+      std::string s = "C:";
+      for (int i = 0; i < 20; ++i) s += "\\a rather long folder name";
+      return s + "\\song";
+    }(),
+};
+
+TEST_F(InputPlugins, FileInfoGivesEachKindOfPluginTheNameItTakes) {
+  const InPlugin* wide = FindInPlugin(inPlugins, "wv");
+  const InPlugin* ansi = FindInPlugin(inPlugins, "mp3");
+  ASSERT_TRUE(wide && ansi);
+  InfoBoxRecord wideBox("in_testw.dll"), ansiBox("in_test.dll");
+  ASSERT_TRUE(wideBox.module && ansiBox.module);
+  ASSERT_GT(kInfoNames[3].size(), static_cast<size_t>(MAX_PATH));
+  for (const std::string& base : kInfoNames) {
+    SCOPED_TRACE(base);
+    const int wideBefore = wideBox.calls(), ansiBefore = ansiBox.calls();
+    ShowInfoBox(*wide, base + ".wv", sim->main());
+    EXPECT_EQ(wideBox.calls(), wideBefore + 1);
+    EXPECT_EQ(wideBox.fileW(), Widen(base + ".wv"));
+    EXPECT_EQ(Narrow(wideBox.fileW()), base + ".wv") << "the name arrives whole";
+    EXPECT_EQ(wideBox.parent(), sim->main());
+
+    ShowInfoBox(*ansi, base + ".mp3", sim->main());
+    EXPECT_EQ(ansiBox.calls(), ansiBefore + 1);
+    EXPECT_EQ(ansiBox.file(), Utf8ToAnsi(base + ".mp3")) << "in the code page, as before";
+    EXPECT_EQ(ansiBox.parent(), sim->main());
+    // Each kind was called with its own kind of name only.
+    EXPECT_EQ(wideBox.calls(), wideBefore + 1);
+    EXPECT_EQ(wideBox.file(), "");
+    EXPECT_EQ(ansiBox.fileW(), L"");
+  }
+}
+
+// The File Info command, from the playlist's current entry to the plug-in's box.
+TEST_F(InputPlugins, FileInfoCommandReachesTheUnicodePluginWhole) {
+  InfoBoxRecord wideBox("in_testw.dll"), ansiBox("in_test.dll");
+  ASSERT_TRUE(wideBox.module && ansiBox.module);
+  for (const char* file : {u8"C:\\Музыка\\Кино — Кукушка.opus", u8"C:\\音楽\\東京事変.WV"}) {
+    SCOPED_TRACE(file);
+    sim->playlist.clear();
+    sim->AddFile(file);
+    const int before = wideBox.calls(), ansiBefore = ansiBox.calls();
+    RunCommand(WinampCommand::wacFileInfo, "", targets);
+    EXPECT_EQ(wideBox.calls(), before + 1);
+    EXPECT_EQ(Narrow(wideBox.fileW()), file);
+    EXPECT_EQ(ansiBox.calls(), ansiBefore);
+  }
+  sim->playlist.clear();
+  sim->AddFile(u8"C:\\Музыка\\Кино.mp3");
+  const int ansiBefore = ansiBox.calls();
+  RunCommand(WinampCommand::wacFileInfo, "", targets);
+  EXPECT_EQ(ansiBox.calls(), ansiBefore + 1);
+  EXPECT_EQ(ansiBox.file(), Utf8ToAnsi(u8"C:\\Музыка\\Кино.mp3"));
 }
 
 TEST(ExtensionBlock, Parsing) {

@@ -1,5 +1,5 @@
-// Popup menus: identifiers from the block clear of Winamp's, unique and mapped back to their
-// items; check marks, radio groups, enabling, separators, submenus, hidden and default items;
+// Popup menus: identifiers from the block clear of Winamp's ranges, unique and mapped back to
+// their items; check marks, radio groups, enabling, separators, submenus, hidden and default items;
 // insertion into Winamp's main menu (the stand-in's) and removal.
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ TEST(Menus, IdentifiersAreUniqueAndClearOfWinampsCommands) {
   for (MenuItem* item : items) {
     SCOPED_TRACE(item->name());
     EXPECT_TRUE(ids.insert(item->id()).second);
-    EXPECT_GE(item->id(), 0x7000);
-    EXPECT_LT(item->id(), 0x8000);  // below Winamp's 40000 and the system commands' 0xF000
+    EXPECT_GE(item->id(), kFirstMenuId);
+    EXPECT_LE(item->id(), kLastMenuId);
     EXPECT_EQ(FindMenuItem(item->id()), item);
   }
   // The identifiers in the menu handles are the items' own.
@@ -67,6 +67,64 @@ TEST(Menus, IdentifiersAreUniqueAndClearOfWinampsCommands) {
   EXPECT_EQ(GetMenuItemID(a["PowerControl1"].SubmenuHandle(), 1), a["Sleep1"].id());
   EXPECT_EQ(b.FindById(b["lmiSort"].id()), &b["lmiSort"]);
   EXPECT_EQ(b.FindById(a["Help1"].id()), nullptr);
+}
+
+// What Winamp 5 itself puts into WM_COMMAND and WM_SYSCOMMAND of its main window.
+struct WinampRange {
+  const char* what;
+  unsigned first, last;
+};
+const WinampRange kWinampRanges[] = {
+    {.what = "skin list (Winamp Classic, then the skins found)", .first = 32767, .last = 34699},
+    {.what = "language-pack list", .first = 34700, .last = 34799},
+    {.what = "Winamp's own commands", .first = 40001, .last = 40470},
+    {.what = "ids handed out by IPC_REGISTER_LOWORD_COMMAND", .first = 40471, .last = 41999},
+    {.what = "kept for Modern skins (gen_ff)", .first = 42000, .last = 45000},
+    {.what = "kept for the Media Library", .first = 45000, .last = 57000},
+    {.what = "system commands", .first = 0xF000, .last = 0xFFFF},
+};
+
+TEST(Menus, TheBlockLiesOutsideEachOfWinampsRanges) {
+  for (const WinampRange& r : kWinampRanges) {
+    SCOPED_TRACE(r.what);
+    EXPECT_TRUE(kLastMenuId < r.first || kFirstMenuId > r.last)
+        << kFirstMenuId << "-" << kLastMenuId << " meets " << r.first << "-" << r.last;
+  }
+}
+
+// Takes every identifier the block has left, and gives them back however the test ends.
+struct RestOfTheBlock {
+  RestOfTheBlock() {
+    try {
+      for (;;) taken.push_back(MenuIdPool::Instance().Allocate());
+    } catch (const std::runtime_error&) {
+    }
+  }
+  ~RestOfTheBlock() {
+    for (uint16_t id : taken) MenuIdPool::Instance().Release(id);
+  }
+  std::vector<uint16_t> taken;
+};
+
+TEST(Menus, NoIdentifierOfWinampsIsEverOurs) {
+  // Items of a real menu, then every identifier the block has left: the whole block in use.
+  PopupMenu m("lmm", kPluginMenu.data(), kPluginMenu.size());
+  auto rest = std::make_unique<RestOfTheBlock>();
+  EXPECT_THROW(MenuIdPool::Instance().Allocate(), std::runtime_error);
+  int clicks = 0;
+  for (MenuItem* item : AllItems(m)) item->onClick = [&](MenuItem&) { ++clicks; };
+  for (const WinampRange& r : kWinampRanges) {
+    SCOPED_TRACE(r.what);
+    for (unsigned id = r.first; id <= r.last; ++id) {
+      ASSERT_FALSE(MenuIdPool::Instance().InUse(static_cast<uint16_t>(id))) << id;
+      ASSERT_FALSE(ExecuteMenuCommand(static_cast<uint16_t>(id))) << id;
+    }
+  }
+  EXPECT_EQ(clicks, 0);
+  rest.reset();
+  // The items are still found by their own identifiers.
+  EXPECT_TRUE(ExecuteMenuCommand(m["About1"].id()));
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST(Menus, IdentifiersOfDestroyedItemsAreFreedButNotReusedAtOnce) {
@@ -92,6 +150,7 @@ TEST(Menus, TheBlockRunsOutWithAClearError) {
   }
   EXPECT_LE(taken.size(), 0x1000u);
   EXPECT_GT(taken.size(), 0xF00u);
+  for (uint16_t id : taken) EXPECT_TRUE(id >= kFirstMenuId && id <= kLastMenuId) << id;
   for (uint16_t id : taken) MenuIdPool::Instance().Release(id);
 }
 
@@ -117,7 +176,8 @@ TEST(Menus, ItemsRunByIdentifier) {
   EXPECT_EQ(others, 0);
   EXPECT_EQ(enableClicks, 2);
   // Winamp's commands and unknown identifiers are not.
-  for (uint16_t id : {40001, 40041, 0, 1, 0x6FFF, 0xF060}) EXPECT_FALSE(ExecuteMenuCommand(id)) << id;
+  for (unsigned id : {40001u, 40041u, 0u, 1u, kFirstMenuId - 1u, kLastMenuId + 1u, 0xF060u})
+    EXPECT_FALSE(ExecuteMenuCommand(static_cast<uint16_t>(id))) << id;
 }
 
 TEST(Menus, StateShowsInTheMenuHandle) {
