@@ -1,16 +1,20 @@
 // The installer, run silently as a user's script would, over a Winamp folder that holds an older
 // gen_lyrane.dll: refused while Winamp runs, then installed (the layout, install.ini for all users
-// with the replaced version and the chosen language, the uninstall entry), then uninstalled.
+// with the replaced version and the chosen language, the uninstall entry), then uninstalled, by
+// its uninstaller or from Winamp's Preferences.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/settingsfiles.h"
 #include "tests/support/uitest.h"
 
 namespace {
@@ -59,6 +63,25 @@ bool UninstallEntryExists() {
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
+}
+
+struct ProcessEntry {
+  DWORD id;
+  DWORD parent;
+  std::string name;
+};
+
+// The processes running now.
+std::vector<ProcessEntry> Processes() {
+  std::vector<ProcessEntry> all;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return all;
+  PROCESSENTRY32 e = {};
+  e.dwSize = sizeof e;
+  for (BOOL more = Process32First(snapshot, &e); more; more = Process32Next(snapshot, &e))
+    all.push_back({e.th32ProcessID, e.th32ParentProcessID, e.szExeFile});
+  CloseHandle(snapshot);
+  return all;
 }
 
 LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
@@ -207,6 +230,153 @@ TEST_F(Installer, AFolderWithoutWinampIsRefused) {
   EXPECT_EQ(Setup(""), 2u);
   EXPECT_FALSE(fs::exists(winamp_ / "Plugins" / "lyranehk.dll"));
   EXPECT_FALSE(fs::exists(ini_));
+}
+
+
+// prefs_host.exe (beside this program): a Winamp that uninstalls the plug-in from its Preferences
+// and runs on until told to close, then closes as Winamp does and exits.
+class PrefsHost {
+ public:
+  explicit PrefsHost(const fs::path& winamp) {
+    signal_ = "lyrane-prefs-host-" + std::to_string(GetCurrentProcessId());
+    answered_ = CreateEventA(nullptr, TRUE, FALSE, (signal_ + ".answered").c_str());
+    close_ = CreateEventA(nullptr, TRUE, FALSE, (signal_ + ".close").c_str());
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    answerFile_ = (fs::path(temp) / (signal_ + ".answer")).string();
+    fs::remove(answerFile_);
+    const std::string program = (fs::current_path() / "prefs_host.exe").string();
+    std::string line =
+        "\"" + program + "\" \"" + winamp.string() + "\" " + signal_ + " \"" + answerFile_ + "\"";
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    // Its messages go to this program's output.
+    if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+      CloseHandle(pi.hThread);
+      process_ = pi.hProcess;
+      id_ = pi.dwProcessId;
+    } else {
+      ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
+    }
+  }
+  ~PrefsHost() {
+    if (process_) {
+      Close();
+      if (WaitForSingleObject(process_, 60000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+      CloseHandle(process_);
+    }
+    CloseHandle(answered_);
+    CloseHandle(close_);
+    fs::remove(answerFile_);
+  }
+  bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+  DWORD id() const { return id_; }
+  // The plug-in's answer to Winamp, then one line per box it showed; "" when the host ended
+  // without one (its exit code is then in ExitCode).
+  std::string WaitForAnswer() {
+    if (!process_) return "";
+    HANDLE both[] = {answered_, process_};
+    // Emulated, the plug-in's start-up in the host takes seconds.
+    if (WaitForMultipleObjects(2, both, FALSE, 300000) != WAIT_OBJECT_0) return "";
+    return Bytes(answerFile_);
+  }
+  void Close() { SetEvent(close_); }
+  // Waits for the host's end; its exit code, ~0 when it did not end.
+  DWORD WaitForExit() {
+    DWORD code = ~0u;
+    if (process_ && WaitForSingleObject(process_, 300000) == WAIT_OBJECT_0) GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+ private:
+  std::string signal_, answerFile_;
+  HANDLE answered_ = nullptr, close_ = nullptr, process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// The uninstaller the host started: it copies itself to the temporary folder and the copy does
+// the work, so this follows the host's children and their children for a while; the copy's
+// handle, or null when none turned up.
+HANDLE StartedUninstaller(DWORD host) {
+  std::vector<DWORD> family = {host};
+  HANDLE found = nullptr;
+  uitest::WaitFor([&] {
+    for (const ProcessEntry& p : Processes()) {
+      bool known = false, child = false;
+      for (DWORD f : family) {
+        known |= p.id == f;
+        child |= p.parent == f;
+      }
+      if (known || !child) continue;
+      family.push_back(p.id);
+      if (p.parent != host) found = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.id);
+    }
+    return found != nullptr;
+  }, 120000);
+  return found;
+}
+
+class PrefsUninstall : public Installer {
+ protected:
+  void SetUp() override {
+    Installer::SetUp();
+    lyrane_test::RemoveSettingsFiles();
+    const auto places = lyrane::SettingsPlaces::OfThisModule();
+    config_ = places.userFolder + "\\config." + places.suffix;
+    mine_ = fs::path(places.userFolder) / "mine.ini";
+    fs::create_directories(mine_.parent_path());
+    std::ofstream(mine_) << "[Mine]\n";
+  }
+  void TearDown() override {
+    fs::remove(mine_);
+    lyrane_test::RemoveSettingsFiles();
+    Installer::TearDown();
+  }
+  fs::path config_;  // the settings the plug-in writes at quit
+  fs::path mine_;    // a file of the user's beside them
+};
+
+TEST_F(PrefsUninstall, RemovesThePackageOnceTheWinampThatAskedHasExited) {
+  ASSERT_EQ(Setup("/LANGFILE=Deutsch"), 0u);
+  const std::vector<fs::path> files = StagedFiles();
+  ASSERT_GE(files.size(), 10u);
+  const fs::path lyrane = winamp_ / "Plugins" / "Lyrane";
+  const auto packageStays = [&] {
+    for (const fs::path& f : files)
+      if (!fs::exists(winamp_ / f)) return false;
+    return fs::exists(lyrane / "Uninstall.exe") && UninstallEntryExists();
+  };
+
+  PrefsHost host(winamp_);
+  // Answered "after a restart", and no box.
+  EXPECT_EQ(host.WaitForAnswer(), "0\n") << "exit code " << (host.running() ? 0 : host.WaitForExit());
+  ASSERT_TRUE(host.running());
+  EXPECT_TRUE(packageStays());
+  HANDLE uninstaller = StartedUninstaller(host.id());
+  ASSERT_NE(uninstaller, nullptr) << "no uninstaller was started";
+  // However long the Winamp that asked takes to close, the uninstaller waits for it: an
+  // uninstaller that went ahead would be done within this.
+  uitest::WaitFor([&] { return !packageStays() || WaitForSingleObject(uninstaller, 0) == WAIT_OBJECT_0; },
+                  15000);
+  EXPECT_TRUE(packageStays()) << "files went while Winamp still ran";
+  EXPECT_EQ(WaitForSingleObject(uninstaller, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the uninstaller did not wait";
+
+  host.Close();
+  EXPECT_EQ(host.WaitForExit(), 0u);
+  EXPECT_EQ(WaitForSingleObject(uninstaller, 300000), static_cast<DWORD>(WAIT_OBJECT_0));
+  DWORD code = ~0u;
+  GetExitCodeProcess(uninstaller, &code);
+  CloseHandle(uninstaller);
+  EXPECT_EQ(code, 0u);
+  for (const fs::path& f : files) EXPECT_FALSE(fs::exists(winamp_ / f)) << f << " was left behind";
+  EXPECT_FALSE(fs::exists(lyrane)) << "the emptied folders were left behind";
+  EXPECT_TRUE(fs::exists(winamp_ / "Plugins"));
+  EXPECT_TRUE(fs::exists(winamp_ / "winamp.exe"));
+  EXPECT_FALSE(UninstallEntryExists());
+  // The user's settings and install.ini stay, as with the uninstaller run by hand.
+  EXPECT_TRUE(fs::exists(config_));
+  EXPECT_TRUE(fs::exists(mine_));
+  EXPECT_EQ(IniValue(ini_, "LangFile"), "Deutsch");
 }
 
 }  // namespace
