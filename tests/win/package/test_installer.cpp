@@ -294,26 +294,40 @@ class PrefsHost {
   DWORD id_ = 0;
 };
 
-// The uninstaller the host started: it copies itself to the temporary folder and the copy does
-// the work, so this follows the host's children and their children for a while; the copy's
-// handle, or null when none turned up.
-HANDLE StartedUninstaller(DWORD host) {
-  std::vector<DWORD> family = {host};
+// The uninstaller copies itself to the temporary folder and the copy does the work: the copy
+// started by the program `root` started (`generation` 2), or by `root` itself (1). Follows the
+// children of `root` and theirs for a while; the copy's handle, or null when none turned up.
+HANDLE UninstallerCopy(DWORD root, int generation) {
+  struct Member {
+    DWORD id;
+    int generation;
+  };
+  std::vector<Member> family = {{root, 0}};
   HANDLE found = nullptr;
   uitest::WaitFor([&] {
     for (const ProcessEntry& p : Processes()) {
-      bool known = false, child = false;
-      for (DWORD f : family) {
-        known |= p.id == f;
-        child |= p.parent == f;
+      int parentGeneration = -1;
+      bool known = false;
+      for (const Member& m : family) {
+        known |= p.id == m.id;
+        if (p.parent == m.id) parentGeneration = m.generation;
       }
-      if (known || !child) continue;
-      family.push_back(p.id);
-      if (p.parent != host) found = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.id);
+      if (known || parentGeneration < 0) continue;
+      family.push_back({p.id, parentGeneration + 1});
+      if (parentGeneration + 1 == generation)
+        found = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.id);
     }
     return found != nullptr;
   }, 120000);
   return found;
+}
+
+// Waits for a process's end and closes its handle; its exit code, ~0 when it did not end.
+DWORD ExitCodeOf(HANDLE process) {
+  DWORD code = ~0u;
+  if (WaitForSingleObject(process, 300000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return code;
 }
 
 class PrefsUninstall : public Installer {
@@ -352,7 +366,7 @@ TEST_F(PrefsUninstall, RemovesThePackageOnceTheWinampThatAskedHasExited) {
   EXPECT_EQ(host.WaitForAnswer(), "0\n") << "exit code " << (host.running() ? 0 : host.WaitForExit());
   ASSERT_TRUE(host.running());
   EXPECT_TRUE(packageStays());
-  HANDLE uninstaller = StartedUninstaller(host.id());
+  HANDLE uninstaller = UninstallerCopy(host.id(), 2);
   ASSERT_NE(uninstaller, nullptr) << "no uninstaller was started";
   // However long the Winamp that asked takes to close, the uninstaller waits for it: an
   // uninstaller that went ahead would be done within this.
@@ -363,11 +377,7 @@ TEST_F(PrefsUninstall, RemovesThePackageOnceTheWinampThatAskedHasExited) {
 
   host.Close();
   EXPECT_EQ(host.WaitForExit(), 0u);
-  EXPECT_EQ(WaitForSingleObject(uninstaller, 300000), static_cast<DWORD>(WAIT_OBJECT_0));
-  DWORD code = ~0u;
-  GetExitCodeProcess(uninstaller, &code);
-  CloseHandle(uninstaller);
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(ExitCodeOf(uninstaller), 0u);
   for (const fs::path& f : files) EXPECT_FALSE(fs::exists(winamp_ / f)) << f << " was left behind";
   EXPECT_FALSE(fs::exists(lyrane)) << "the emptied folders were left behind";
   EXPECT_TRUE(fs::exists(winamp_ / "Plugins"));
@@ -377,6 +387,45 @@ TEST_F(PrefsUninstall, RemovesThePackageOnceTheWinampThatAskedHasExited) {
   EXPECT_TRUE(fs::exists(config_));
   EXPECT_TRUE(fs::exists(mine_));
   EXPECT_EQ(IniValue(ini_, "LangFile"), "Deutsch");
+}
+
+
+// Installed by hand from the zip there is no uninstaller: Winamp still removes gen_lyrane.dll
+// at its restart, and a box tells the user what stays behind.
+TEST_F(PrefsUninstall, WithoutTheUninstallerABoxNamesWhatStays) {
+  fs::copy(fs::path("Z:" LYRANE_STAGE), winamp_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const std::vector<fs::path> files = StagedFiles();
+  PrefsHost host(winamp_);
+  const std::string answer = host.WaitForAnswer();
+  EXPECT_EQ(answer.substr(0, 2), "0\n") << answer;
+  EXPECT_NE(answer.find("Uninstall.exe\" is missing"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("lyranehk.dll"), std::string::npos) << answer;
+  EXPECT_NE(answer.find((winamp_ / "Plugins" / "Lyrane").string() + "\""), std::string::npos) << answer;
+  host.Close();
+  EXPECT_EQ(host.WaitForExit(), 0u);
+  for (const fs::path& f : files) EXPECT_TRUE(fs::exists(winamp_ / f)) << f;
+}
+
+// The uninstaller's wait is for a process id: anything else is refused and removes nothing,
+// as the refusal while Winamp runs is skipped only for a real wait.
+TEST_F(Installer, TheUninstallerRefusesAnInvalidProcessToWaitFor) {
+  ASSERT_EQ(Setup(""), 0u);
+  const fs::path uninstaller = winamp_ / "Plugins" / "Lyrane" / "Uninstall.exe";
+  for (const char* pid : {"abc", "0", "-4", "12x"}) {
+    const std::string program = uninstaller.string();
+    std::string line = "\"" + program + "\" /S /WAITPID=" + pid;
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    HANDLE copy = UninstallerCopy(pi.dwProcessId, 1);
+    EXPECT_EQ(ExitCodeOf(pi.hProcess), 0u) << pid;
+    ASSERT_NE(copy, nullptr) << pid;
+    EXPECT_EQ(ExitCodeOf(copy), 2u) << pid;
+    EXPECT_TRUE(fs::exists(uninstaller)) << pid;
+    EXPECT_TRUE(fs::exists(winamp_ / "Plugins" / "gen_lyrane.dll")) << pid;
+    EXPECT_TRUE(UninstallEntryExists()) << pid;
+  }
 }
 
 }  // namespace
