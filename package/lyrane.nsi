@@ -263,8 +263,8 @@ Function un.onInit
   ${IfNot} ${Errors}
     ; Winamp's Preferences uninstall the plug-in by restarting Winamp, and the Winamp that asked
     ; holds our libraries until its process ends: wait for that, however long its shut-down
-    ; takes. The Winamp it starts runs by then, but Winamp removes gen_lyrane.dll before it
-    ; loads its plug-ins, so it does not hold our files.
+    ; takes. The Winamp it starts runs by then, but it removes gen_lyrane.dll before it loads
+    ; its plug-ins, so it holds none of our files (should it, they go at the next reboot).
     IntOp $2 $1 + 0
     ${If} "$2" != "$1"
     ${OrIf} $2 <= 0
