@@ -6,6 +6,8 @@
 ; Silent use: setup.exe /S [/LANGFILE=Deutsch] [/D=C:\Program Files\Winamp]
 ; The exit code is 0 when installed, 2 when refused (Winamp running, no Winamp folder, an
 ; unknown language).
+; Plugins\Lyrane\Uninstall.exe /S [/WAITPID=<process id>]: with /WAITPID (the plug-in passes it
+; when Winamp's Preferences uninstall it) the uninstaller first waits until that Winamp has exited.
 
 !ifndef STAGE | OUTFILE | VERSION | VERSION_SUFFIX
   !error "STAGE, OUTFILE, VERSION and VERSION_SUFFIX must be defined"
@@ -62,8 +64,9 @@ VIAddVersionKey LegalCopyright "Lyrane"
   SetOutPath "$INSTDIR\${DIR}"
   File "${STAGE}\${DIR}\${NAME}"
 !macroend
+; A file still in use (a restarted Winamp that loaded the plug-in again) goes at the next reboot.
 !macro UninstallFile DIR NAME
-  Delete "$INSTDIR\${DIR}\${NAME}"
+  Delete /REBOOTOK "$INSTDIR\${DIR}\${NAME}"
 !macroend
 
 Var LangFile
@@ -254,12 +257,35 @@ Section "Lyrane" SecMain
 SectionEnd
 
 Function un.onInit
-  FindWindow $0 "${WINAMP_CLASS}"
-  ${If} $0 <> 0
-    MessageBox MB_ICONSTOP|MB_OK "Winamp is running. Close Winamp, then run the uninstaller again." \
-      /SD IDOK
-    SetErrorLevel 2
-    Quit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} "$0" "/WAITPID=" $1
+  ${IfNot} ${Errors}
+    ; Winamp's Preferences uninstall the plug-in by restarting Winamp, and the Winamp that asked
+    ; holds our libraries until its process ends: wait for that, however long its shut-down
+    ; takes. The Winamp it starts runs by then, but it removes gen_lyrane.dll before it loads
+    ; its plug-ins, so it holds none of our files (should it, they go at the next reboot).
+    IntOp $2 $1 + 0
+    ${If} "$2" != "$1"
+    ${OrIf} $2 <= 0
+      MessageBox MB_ICONSTOP|MB_OK "Invalid process id $\"$1$\"." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+    ; SYNCHRONIZE; a process that cannot be opened has ended already.
+    System::Call "kernel32::OpenProcess(i 0x00100000, i 0, i r2) p .r3"
+    ${If} $3 P<> 0
+      System::Call "kernel32::WaitForSingleObject(p r3, i -1) i"
+      System::Call "kernel32::CloseHandle(p r3)"
+    ${EndIf}
+  ${Else}
+    FindWindow $0 "${WINAMP_CLASS}"
+    ${If} $0 <> 0
+      MessageBox MB_ICONSTOP|MB_OK "Winamp is running. Close Winamp, then run the uninstaller again." \
+        /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
   ${EndIf}
   ; The uninstaller sits in Plugins\Lyrane\ of Winamp's folder.
   ${GetParent} "$INSTDIR" $0
