@@ -304,7 +304,12 @@ LRESULT WinampSim::Default(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) con
 
 // Winamp's messages to its own main window go through whatever procedure a plug-in put in front.
 LRESULT WinampSim::Send(UINT msg, WPARAM wParam, LPARAM lParam) const {
-  return createdAsWinamp2_ ? SendMessageA(main_, msg, wParam, lParam) : SendMessageW(main_, msg, wParam, lParam);
+  ownSends_.push_back({msg, wParam, lParam});
+  const size_t mark = ownSends_.size();
+  const LRESULT answer =
+      createdAsWinamp2_ ? SendMessageA(main_, msg, wParam, lParam) : SendMessageW(main_, msg, wParam, lParam);
+  if (ownSends_.size() >= mark) ownSends_.resize(mark - 1);  // a procedure in front kept it
+  return answer;
 }
 
 LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -313,6 +318,13 @@ LRESULT WinampSim::Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (cds->lpData) r.data.assign(static_cast<const char*>(cds->lpData), cds->cbData);
     r.dataKind = cds->dwData;
+  }
+  if (!ownSends_.empty() && wnd == main_) {
+    const OwnSend& own = ownSends_.back();
+    if (own.msg == msg && own.wParam == wParam && own.lParam == lParam) {
+      r.byWinamp = true;
+      ownSends_.pop_back();
+    }
   }
   if (msg != WM_TIMER && msg != WM_PAINT && msg != WM_NCHITTEST && msg != WM_SETCURSOR && msg != WM_MOUSEMOVE)
     received.push_back(std::move(r));

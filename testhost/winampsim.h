@@ -30,6 +30,9 @@ struct Received {
   LPARAM lParam;
   std::string data;  // WM_COPYDATA: the bytes handed over
   ULONG_PTR dataKind = 0;  // WM_COPYDATA: its dwData
+  // Sent by Winamp to its own main window (IPC_HOOK_OKTOQUIT on close, 40291 after a skin change,
+  // the Open dialog of Play on an empty list...), not by a plug-in.
+  bool byWinamp = false;
 };
 
 struct LoadedPlugin {
@@ -225,6 +228,12 @@ class WinampSim {
   std::string skinAnswer_, ansiAnswer_, ansiDataFolder_;
   std::wstring wideSkinAnswer_, wideDataFolder_;
   std::vector<WideCopy> wideFiles_, wideTitles_;  // per playlist position
+  struct OwnSend {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  mutable std::vector<OwnSend> ownSends_;  // Winamp's own messages on their way, for the record
   static std::vector<WinampSim*> live;  // every stand-in of the thread, for Pump
 };
 

@@ -31,11 +31,12 @@ class StandIn : public ::testing::Test {
     inPlugins.clear();
     sim.reset();
   }
-  // Requests and commands that reached Winamp's main window, in order.
+  // Requests and commands that reached Winamp's main window from the plug-in, in order (not those
+  // Winamp sends itself on the way, such as IPC_HOOK_OKTOQUIT on WM_CLOSE).
   std::vector<Sent> SentToWinamp() const {
     std::vector<Sent> out;
     for (const auto& r : sim->received)
-      if (r.wnd == sim->main() && (r.msg == WM_USER || r.msg == WM_COMMAND || r.msg == WM_COPYDATA || r.msg == WM_CLOSE))
+      if (r.wnd == sim->main() && !r.byWinamp && (r.msg == WM_USER || r.msg == WM_COMMAND || r.msg == WM_COPYDATA || r.msg == WM_CLOSE))
         out.emplace_back(r.msg, r.wParam, r.msg == WM_COPYDATA ? 0 : r.lParam);
     return out;
   }

@@ -23,11 +23,12 @@ class PlayerInterface : public ::testing::Test {
     ForgetHostWideCalls();
     for (const char* f : {"C:\\Music\\one.mp3", "C:\\Music\\two.ogg", "C:\\Music\\three.mp3"}) sim.AddFile(f);
   }
-  // The one message the operation sent (messages to the stand-in's own windows only).
+  // The one message the operation sent (messages to the stand-in's own windows only, not those
+  // Winamp sends itself, such as 40291 after a skin change).
   Received Sent() {
     std::vector<testhost::Received> sent;
     for (const auto& r : sim.received)
-      if (r.wnd == sim.main() && (r.msg == IPC || r.msg == WM_COMMAND || r.msg == WM_COPYDATA)) sent.push_back(r);
+      if (r.wnd == sim.main() && !r.byWinamp && (r.msg == IPC || r.msg == WM_COMMAND || r.msg == WM_COPYDATA)) sent.push_back(r);
     EXPECT_EQ(sent.size(), 1u);
     return sent.empty() ? Received{} : sent.front();
   }
