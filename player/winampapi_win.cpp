@@ -27,6 +27,13 @@ struct HostFacts {
 };
 HostFacts gHostFacts;
 
+// Where that window's Winamp keeps its playlist files.
+struct PlaylistFolderFact {
+  HWND wnd = nullptr;
+  std::string folder;
+};
+PlaylistFolderFact gPlaylistFolder;
+
 WideCalls Known() { return gHostFacts.wnd == WinampWnd ? gHostFacts.wide : WideCalls::Unknown; }
 void Learn(WideCalls wide) { gHostFacts = {WinampWnd, wide}; }
 
@@ -80,15 +87,12 @@ WideCalls HostWideCalls() {
   return Known();
 }
 
-void ForgetHostWideCalls() { gHostFacts = {}; }
+void ForgetHostWideCalls() {
+  gHostFacts = {};
+  gPlaylistFolder = {};
+}
 
 namespace {
-
-struct PlaylistFolderFact {
-  HWND wnd = nullptr;
-  std::string folder;
-};
-PlaylistFolderFact gPlaylistFolder;
 
 std::string WithBackslash(std::string folder) {
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';

@@ -35,7 +35,8 @@ int GetListPos();
 // first wide request for an entry that exists, and is Unknown while the playlist is empty.
 enum class WideCalls { Unknown, Yes, No };
 WideCalls HostWideCalls();
-// Forgets what was learnt (a new Winamp behind the same window).
+// Forgets what was learnt of the host, its wide requests and its playlist folder (a new Winamp
+// behind the same window).
 void ForgetHostWideCalls();
 
 // The folder of Winamp's own playlist files (winamp.m3u, and winamp.m3u8 from Winamp 5), ending

@@ -64,6 +64,7 @@ std::vector<std::string> Entries(const std::string& m3u) {
     if (end == std::string::npos) end = m3u.size();
     std::string line = m3u.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (at == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // winamp.m3u8's BOM
     if (!line.empty() && line[0] != '#') out.push_back(line);
     at = end + 1;
   }
@@ -141,7 +142,7 @@ class InsideTheFolder : public ::testing::Test {
   }
   static void Clean() {
     lyrane_test::RemoveSettingsFiles();
-    DeleteFileW(Widen(lyrane::PlaylistBackupPath()).c_str());
+    for (const std::string& b : {lyrane::PlaylistBackupPath(), lyrane::PlaylistBackupPathUtf8()}) DeleteFileW(Widen(b).c_str());
   }
   // The plug-in's submenu in Winamp's main menu, opened as Winamp opens it (so that it updates).
   HMENU Submenu() {
@@ -218,12 +219,14 @@ void InsideTheFolder::MyPlaylistBackup() {
   lyrane::SaveSettings(*s, nullptr);
   ASSERT_EQ(sim.LoadPlugins(), 1);
   for (const char* f : {"C:\\Music\\Night Drive.mp3", "C:\\Music\\Morning.ogg", "D:\\Radio\\news.mp3"}) sim.AddFile(f);
+  std::vector<std::string> files;
+  for (const auto& e : sim.playlist) files.push_back(e.file);  // Winamp 5 empties it as it closes
   sim.Close();
   ASSERT_TRUE(sim.closed());
-  std::vector<std::string> files;
-  for (const auto& e : sim.playlist) files.push_back(e.file);
   ASSERT_EQ(files.size(), 3u);
-  EXPECT_EQ(Entries(ReadFileWide(lyrane::PlaylistBackupPath())), files) << lyrane::PlaylistBackupPath();
+  // Winamp 5 keeps winamp.m3u8, and the backup is its copy; Winamp 2's is winamp.m3u's.
+  const std::string backup = sim.answersLikeWinamp2() ? lyrane::PlaylistBackupPath() : lyrane::PlaylistBackupPathUtf8();
+  EXPECT_EQ(Entries(ReadFileWide(backup)), files) << backup;
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
@@ -324,7 +327,7 @@ class WinampFolderOutsideTheCodePage : public ::testing::TestWithParam<InnerCase
     RemoveTree(top_);
     EXPECT_EQ(GetFileAttributesW(top_.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder was left behind";
     lyrane_test::RemoveSettingsFiles();
-    DeleteFileW(Widen(lyrane::PlaylistBackupPath()).c_str());
+    for (const std::string& b : {lyrane::PlaylistBackupPath(), lyrane::PlaylistBackupPathUtf8()}) DeleteFileW(Widen(b).c_str());
   }
   std::wstring top_, winamp_, exe_;
 };

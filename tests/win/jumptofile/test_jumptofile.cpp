@@ -47,8 +47,8 @@ class JumpToFile : public ::testing::Test {
   void TearDown() override {
     settings.reset();
     WinampWnd = nullptr;
-    DeleteFileA((sim.folder() + "winamp.m3u").c_str());
-    DeleteFileA((sim.folder() + "winamp.m3u8").c_str());
+    DeleteFileA((sim.playlistFolder() + "winamp.m3u").c_str());
+    DeleteFileA((sim.playlistFolder() + "winamp.m3u8").c_str());
   }
   // The dialog as the plug-in opens it, with the tag readers of `plugins` where a test loads them.
   void Show() {
@@ -206,8 +206,10 @@ TEST_F(JumpToFile, AnUnwritablePlaylistFolderFallsBackAndOnlyBothUnwritableLeave
   } cases[] = {{false, 0, 2}, {true, 1, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.userBlocked ? "both folders blocked" : "Winamp's folder blocked");
-    for (const std::string& f : {own, user}) RemoveDirectoryW(WidePath(f).c_str());  // an aborted run's
-    DeleteFileW(WidePath(user).c_str());
+    for (const std::string& f : {own, user}) {
+      RemoveDirectoryW(WidePath(f).c_str());  // an aborted run's
+      DeleteFileW(WidePath(f).c_str());
+    }
     sim.playlist.clear();
     Fill(kTitles);
     // A folder where the list file would go: it cannot be written.
@@ -604,7 +606,7 @@ TEST_F(JumpToFile, SeveralEntriesGoThroughWinampM3uOrThroughWinampM3u8WhereAName
       {"Cyrillic, Winamp 2", true, {u8"C:\\Музыка\\Ночь.mp3", "C:\\Music\\b.ogg"}, "winamp.m3u",
        "C:\\??????\\????.mp3\r\nC:\\Music\\b.ogg\r\n", {"C:\\??????\\????.mp3", "C:\\Music\\b.ogg"}},
   };
-  const std::string m3u = sim.folder() + "winamp.m3u", m3u8 = sim.folder() + "winamp.m3u8";
+  const std::string m3u = sim.playlistFolder() + "winamp.m3u", m3u8 = sim.playlistFolder() + "winamp.m3u8";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     AnswerLike(sim, c.winamp2);
@@ -619,7 +621,7 @@ TEST_F(JumpToFile, SeveralEntriesGoThroughWinampM3uOrThroughWinampM3u8WhereAName
       WaitFor([&] { return SendMessageW(List(dialog), LB_GETSELCOUNT, 0, 0) == 2; });
       uitest::PressKeys({VK_RETURN});
     }));
-    EXPECT_EQ(Slurp(sim.folder() + c.listFile), c.listBytes);
+    EXPECT_EQ(Slurp(sim.playlistFolder() + c.listFile), c.listBytes);
     const std::string other = std::string(c.listFile) == "winamp.m3u" ? m3u8 : m3u;
     EXPECT_EQ(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES) << "only the one list file is written";
     std::vector<std::string> played;
