@@ -7,6 +7,7 @@
 
 #include "api/winamp.h"
 #include "base/errors_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "base/tr.h"
 #include "base/widetext_win.h"
@@ -38,8 +39,7 @@ DWORD StartUninstaller(const std::string& exe, HWND page) {
   PROCESS_INFORMATION pi = {};
   if (CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
                      nullptr, &si, &pi)) {
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const lyrane::UniqueKernelHandle thread(pi.hThread), process(pi.hProcess);  // not kept: let go at once
     return ERROR_SUCCESS;
   }
   const DWORD error = GetLastError();
