@@ -43,6 +43,7 @@ TEST_F(Lifecycle, InitCreatesHiddenCommandWindowAndQuitDestroysIt) {
   EXPECT_FALSE(IsWindow(cmd));
   EXPECT_EQ(GetModuleHandleA("vorbinfo.dll"), nullptr);
   EXPECT_EQ(GetModuleHandleA("id3info.dll"), nullptr);
+  sim.UnloadPlugins();  // Winamp 5 never frees it: the end of its process does
   EXPECT_EQ(GetModuleHandleA("gen_lyrane.dll"), nullptr) << "nothing keeps the plug-in's library loaded after quit";
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
@@ -104,6 +105,7 @@ TEST_F(Lifecycle, RunsWithoutKeyHookLibraryAndWithoutPlaylistEditor) {
   user.join();
   EXPECT_TRUE(opened);
   sim.QuitPlugins();
+  sim.UnloadPlugins();  // as the end of Winamp's process does
   EXPECT_EQ(GetModuleHandleA("gen_lyrane.dll"), nullptr) << "the dialog's controls keep the library loaded";
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }

@@ -74,6 +74,7 @@ TEST(StartFaults, TheLibraryUnloadsAfterEveryFailedStepAndAfterQuit) {
       EXPECT_NE(FindWindowA("LyraneWin", "LyraneWin"), nullptr);
       EXPECT_NE(GetModuleHandleA("gen_lyrane.dll"), nullptr);
       sim.QuitPlugins();
+      sim.UnloadPlugins();  // Winamp 5 never frees it: the end of its process does
     }
     SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
 

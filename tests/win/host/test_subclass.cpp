@@ -16,18 +16,27 @@ namespace {
 
 using namespace lyrane;
 
+// A window's procedure, read with the call of the window's kind (Winamp 5's are Unicode windows,
+// whose procedure the ANSI call hands out wrapped).
+LONG_PTR ProcOf(HWND w) {
+  return IsWindowUnicode(w) ? GetWindowLongPtrW(w, GWLP_WNDPROC) : GetWindowLongPtrA(w, GWLP_WNDPROC);
+}
+
 TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
   testhost::WinampSim sim;
   WinampWnd = sim.main();
   PlaylistWnd = sim.playlistEditor();
   std::unique_ptr<Settings> settings = CreateSettings();
   auto dm = std::make_unique<DataModule>(*settings);
-  const auto simProc = GetWindowLongPtrA(sim.main(), GWLP_WNDPROC);
-  SubclassLinks links;
-  links.captureFromPlayer = [&settings] { CaptureFromPlayer(*settings, WinampWnd); };
-  auto subclass = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *settings, *dm, std::move(links));
-  EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&WinampWndProc));
-  EXPECT_EQ(GetWindowLongPtrA(sim.playlistEditor(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&PlaylistWndProc));
+  const auto simProc = ProcOf(sim.main()), simPlaylistProc = ProcOf(sim.playlistEditor());
+  auto subclassWinamp = [&] {
+    SubclassLinks links;
+    links.captureFromPlayer = [&settings] { CaptureFromPlayer(*settings, WinampWnd); };
+    return std::make_unique<Subclass>(WinampWnd, PlaylistWnd, *settings, *dm, std::move(links));
+  };
+  auto subclass = subclassWinamp();
+  EXPECT_EQ(ProcOf(sim.main()), reinterpret_cast<LONG_PTR>(&WinampWndProc));
+  EXPECT_EQ(ProcOf(sim.playlistEditor()), reinterpret_cast<LONG_PTR>(&PlaylistWndProc));
 
   sim.AddFile("C:\\m\\a.mp3");
   SendMessageA(sim.main(), WM_COMMAND, 40045, 0);
@@ -37,16 +46,20 @@ TEST(Subclass, LastPlayingStateFollowsEveryCommandAndProceduresArePutBack) {
   SendMessageA(sim.main(), WM_COMMAND, 40047, 0);
   EXPECT_EQ(LastPlayingState, psStop) << "a Stop shows at once";
 
+  // Put back while the windows are there (Winamp 5 destroys its main window inside WM_CLOSE).
+  subclass.reset();
+  EXPECT_EQ(ProcOf(sim.main()), simProc);
+  EXPECT_EQ(ProcOf(sim.playlistEditor()), simPlaylistProc);
+
   // WM_CLOSE records the My Playlist state before Winamp sees it.
+  subclass = subclassWinamp();
   SendMessageA(sim.main(), WM_COMMAND, 40045, 0);
   sim.positionMs = 61000;
   SendMessageA(sim.main(), WM_CLOSE, 0, 0);
   EXPECT_EQ(settings->myPlaylistOptions.Mode, psPlay);
   EXPECT_EQ(settings->myPlaylistOptions.TrackPos, 61000);
   EXPECT_TRUE(sim.closing());
-
   subclass.reset();
-  EXPECT_EQ(GetWindowLongPtrA(sim.main(), GWLP_WNDPROC), simProc);
   dm.reset();
   settings.reset();
 }

@@ -189,6 +189,7 @@ TEST_F(PluginMenu, TheSessionEndingWhileADialogIsOpenClosesTheDialog) {
     SCOPED_TRACE(c.caption);
     if (i > 0) {
       sim.QuitPlugins();
+      sim.UnloadPlugins();  // loaded afresh, as after a restart of Winamp
       ASSERT_EQ(sim.LoadPlugins(), 1);
     }
     const std::string caption = Title() + c.caption;

@@ -273,7 +273,11 @@ TEST_F(PlayerInterface, TransportDrivesTheSimulatedPlayer) {
   ASSERT_TRUE(SetPlaylistPos(1));
   ASSERT_TRUE(ButtonPlay());
   EXPECT_EQ(PlayState(), psPlay);
-  EXPECT_TRUE(JumpToTime(61000));
+  // Winamp 5's decoder can seek only a moment after Play: refused until then.
+  bool jumped = false;
+  for (DWORD start = GetTickCount(); !(jumped = JumpToTime(61000)) && GetTickCount() - start < 10000;)
+    testhost::WinampSim::Pump(20);
+  EXPECT_TRUE(jumped);
   EXPECT_GE(GetTrackPosition(), 61000);
   ASSERT_TRUE(ButtonPause());
   EXPECT_EQ(sim.state, 3);

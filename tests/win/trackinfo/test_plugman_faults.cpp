@@ -104,6 +104,7 @@ TEST(FaultyPluginInWinamp, StartAndQuitGoOn) {
     ASSERT_EQ(sim.LoadPlugins(), 1);
     EXPECT_EQ(sim.plugins[0].initResult, 0);
     sim.QuitPlugins();
+    sim.UnloadPlugins();  // Winamp 5 never frees it: the end of its process does
     EXPECT_EQ(GetModuleHandleA("gen_lyrane.dll"), nullptr);
     EXPECT_FALSE(FaultyLoaded());
   }

@@ -315,6 +315,7 @@ TEST_F(TrackInfoBar, DrawsACyrillicTitleAsTheHostHandsItOut) {
       if (winamp2) EXPECT_NE(expected, title) << "the code page holds the title after all";
     }
     sim.QuitPlugins();
+    sim.UnloadPlugins();  // the next host loads the plug-in afresh
   }
 }
 
