@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "api/sharedblock.h"
+#include "base/info_win.h"
 #include "base/widetext_win.h"
 #include "commands/commands_win.h"
 #include "host/commandwnd_win.h"
@@ -201,7 +202,7 @@ TEST_F(Commands, HotFolderLoadsThePlayableFilesDepthFirst) {
   CreateDirectoryA(root.c_str(), nullptr);
   CreateDirectoryA((root + "\\sub").c_str(), nullptr);
   for (const char* f : {"\\a.mp3", "\\notes.txt", "\\sub\\b.OGG", "\\sub\\noext"}) std::ofstream(root + f) << "x";
-  const std::string m3u = sim->folder() + "winamp.m3u";
+  const std::string m3u = sim->playlistFolder() + "winamp.m3u";
   std::ofstream(m3u) << "stale\r\n";
   sim->AddFile("C:\\m\\old.mp3");
 
@@ -241,7 +242,7 @@ TEST_F(Commands, HotFolderLoadsThePlayableFilesDepthFirst) {
 // system's).
 std::vector<std::string> HotFolderPlaylist(testhost::WinampSim& sim, const std::string& folder,
                                            const CommandTargets& targets) {
-  std::ofstream(sim.folder() + "winamp.m3u") << "stale\r\n";
+  std::ofstream(sim.playlistFolder() + "winamp.m3u") << "stale\r\n";
   RunCommand(WinampCommand::wacHotFolder, folder, targets);
   std::vector<std::string> files;
   for (const auto& e : sim.playlist) files.push_back(e.file);
@@ -313,11 +314,11 @@ TEST_F(Commands, HotFolderPlaysFoldersOutsideTheCodePageAndPastMaxPath) {
       {"Cyrillic, Winamp 2", true, false, u8"Песни", {"a.mp3"}, "winamp.m3u", "?????"},
       {"Cyrillic, Winamp 2, empty playlist", true, true, u8"Ещё", {"b.ogg"}, "winamp.m3u", "???"},
   };
-  const std::string m3u = sim->folder() + "winamp.m3u", m3u8 = sim->folder() + "winamp.m3u8";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     sim->AnswerLikeWinamp2(c.winamp2);
     ForgetHostWideCalls();
+    const std::string m3u = sim->playlistFolder() + "winamp.m3u", m3u8 = sim->playlistFolder() + "winamp.m3u8";
     if (c.emptyPlaylist) sim->playlist.clear();
     DeleteFileA(m3u8.c_str());
     const std::string folder = tree.Folder(c.folder);
@@ -328,7 +329,7 @@ TEST_F(Commands, HotFolderPlaysFoldersOutsideTheCodePageAndPastMaxPath) {
     }
     std::sort(want.begin(), want.end());
     EXPECT_EQ(HotFolderPlaylist(*sim, folder, targets), want);
-    const std::string list = Slurp(sim->folder() + c.listFile);
+    const std::string list = Slurp(sim->playlistFolder() + c.listFile);
     const bool utf8 = std::string(c.listFile) == "winamp.m3u8";
     for (const auto& f : c.files) {
       const std::string line = folder + "\\" + f + "\r\n";
@@ -338,8 +339,40 @@ TEST_F(Commands, HotFolderPlaysFoldersOutsideTheCodePageAndPastMaxPath) {
       EXPECT_EQ(Slurp(m3u).rfind("stale", 0), 0u) << "winamp.m3u is left as it was";
     else
       EXPECT_EQ(GetFileAttributesA(m3u8.c_str()), INVALID_FILE_ATTRIBUTES) << "no winamp.m3u8 for this list";
+    DeleteFileA(m3u8.c_str());
   }
-  DeleteFileA(m3u8.c_str());
+}
+
+// A fresh install: Winamp 5 keeps its playlist files in the user's data folder, and its own
+// folder under Program Files cannot be written. Hot Folder plays through the data folder; with a
+// Winamp 2 that keeps winamp.m3u in its unwritable folder, the list goes to the settings folder.
+TEST_F(Commands, HotFolderPlaysWhenWinampsFolderCannotBeWritten) {
+  TempTree tree;
+  const std::string folder = tree.Folder("music");
+  ASSERT_TRUE(tree.Copy(Media("both.mp3"), "music\\a.mp3"));
+  ASSERT_TRUE(tree.Copy(Media("stereo44.ogg"), "music\\b.ogg"));
+  const std::string fallback = Info::UserProductFolder() + "\\winamp.m3u";
+  for (bool winamp2 : {false, true}) {
+    SCOPED_TRACE(winamp2 ? "Winamp 2" : "Winamp 5");
+    DeleteFileW(WidePath(fallback).c_str());
+    testhost::SimOptions o;
+    o.winamp2 = winamp2;
+    o.winampFolderWritable = false;
+    sim = std::make_unique<testhost::WinampSim>(o);  // the one Winamp of this test from here on
+    WinampWnd = sim->main();
+    ForgetHostWideCalls();
+    std::ofstream(sim->playlistFolder() + "winamp.m3u", std::ios::app);  // Winamp wrote it at its last exit
+    testhost::BoxWatcher boxes;
+    RunCommand(WinampCommand::wacHotFolder, folder, targets);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+    std::vector<std::string> files;
+    for (const auto& e : sim->playlist) files.push_back(e.file);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{folder + "\\a.mp3", folder + "\\b.ogg"}));
+    EXPECT_EQ(GetFileAttributesW(WidePath(fallback).c_str()) != INVALID_FILE_ATTRIBUTES, winamp2)
+        << "only Winamp 2's unwritable folder sends the list to the settings folder";
+  }
+  DeleteFileW(WidePath(fallback).c_str());
 }
 
 TEST_F(Commands, FileInfoOpensTheInputPluginsBox) {
