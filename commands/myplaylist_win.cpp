@@ -106,11 +106,14 @@ void SavePlaylist(const Settings& settings) {
   try {
     if (!settings.myPlaylistOptions.Enabled) return;
     const std::string folder = PlaylistFolder();
-    const std::string m3u8 = JoinPath(folder, "winamp.m3u8");
+    const std::string m3u8 = JoinPath(folder, "winamp.m3u8"), m3u = JoinPath(folder, "winamp.m3u");
     // One backup is current: the other kind, left from another Winamp, would be restored instead.
     const bool utf8 = FileExists(m3u8);
+    // Winamp 5.64 and later write their playlist files only once the playlist has changed: a
+    // Winamp that never had one leaves none, and there is nothing to back up.
+    if (!utf8 && !FileExists(m3u)) return;
     const std::string backup = utf8 ? PlaylistBackupPathUtf8() : PlaylistBackupPath();
-    if (CopyOver(utf8 ? m3u8 : JoinPath(folder, "winamp.m3u"), backup)) {
+    if (CopyOver(utf8 ? m3u8 : m3u, backup)) {
       DeleteFileW(WidePath(utf8 ? PlaylistBackupPath() : PlaylistBackupPathUtf8()).c_str());
     } else {
       ReportError("Can not backup your current playlist", "SavePlaylist", nullptr);

@@ -188,6 +188,21 @@ TEST_F(MyPlaylist, FailedBackupCopyIsReportedAndLeavesTheOldBackup) {
   EXPECT_EQ(Slurp(HostsBackup()), "C:\\m\\old.mp3\r\n");
 }
 
+// Winamp 5.64 and later write their playlist files only after a change: a Winamp that never had a
+// playlist leaves none, which is nothing to back up, and no failure.
+TEST_F(MyPlaylist, NoPlaylistFileOfWinampIsNothingToBackUpAndNoBox) {
+  std::ofstream(HostsBackup(), std::ios::binary) << "C:\\m\\old.mp3\r\n";
+  testhost::BoxWatcher boxes;
+  {
+    testhost::WinampSim sim;
+    ASSERT_EQ(sim.LoadPlugins(), 1);
+    ASSERT_FALSE(Exists(WinampM3u()) || Exists(WinampM3u8()));
+    sim.QuitPlugins();  // Winamp's quit without its files
+  }
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
+  EXPECT_EQ(Slurp(HostsBackup()), "C:\\m\\old.mp3\r\n") << "the old backup stays";
+}
+
 #else
 
 TEST_F(MyPlaylist, StartedWithAFileChangesNothing) {
