@@ -50,7 +50,9 @@ bool PluginContext::Build() {
   WinampDir = ModuleFolder(nullptr);  // wide: a portable Winamp may sit under any name
   WinampWnd = Plugin.hwndParent;
   PlaylistWnd = FindPlaylistEditor();
-  // Learnt while Winamp's window is alive: Winamp 5 has destroyed it before the plug-ins quit.
+  // Each start learns its host afresh, while Winamp's window is alive: Winamp 5 has destroyed it
+  // before the plug-ins quit.
+  ForgetHostWideCalls();
   PlaylistFolder();
   settings_ = CreateSettings();
   // The menu and the configuration dialog ask the settings which power actions there are.

@@ -818,6 +818,8 @@ LoadedPlugin WinampSim::LoadPlugin(const std::string& path) {
   if (!p.module) return p;
   auto entry = reinterpret_cast<GetGeneralPurposePluginProc>(GetProcAddress(p.module, kGppEntryName));
   p.record = entry ? entry() : nullptr;
+  // Winamp 5 takes the record's two versions only (gen.cpp).
+  if (p.record && p.record->version != kGppVersion && p.record->version != kGppVersionUnicode) p.record = nullptr;
   if (!p.record) {
     FreeLibrary(p.module);
     p.module = nullptr;
@@ -834,6 +836,15 @@ LoadedPlugin WinampSim::LoadPlugin(const std::string& path) {
   }
   plugins.push_back(p);
   return p;
+}
+
+// The name Preferences -> Plug-ins -> General Purpose lists beside the file name (options_gen.cpp):
+// the description, wide in a 0x11 record, in the code page in a 0x10 one.
+std::string WinampSim::PreferencesName(size_t index) const {
+  if (index >= plugins.size() || !plugins[index].record || !plugins[index].record->description) return {};
+  const GeneralPurposePlugin& r = *plugins[index].record;
+  if (r.version == kGppVersionUnicode) return Utf8(reinterpret_cast<const wchar_t*>(r.description));
+  return AnsiToUtf8(r.description);
 }
 
 int WinampSim::LoadPlugins() {

@@ -138,6 +138,8 @@ class WinampSim {
   // Loads one library by path the same way; returns its record (null when refused).
   LoadedPlugin LoadPlugin(const std::string& path);
   void ConfigPlugin(size_t index);
+  // What Preferences -> Plug-ins lists as the plug-in's name (UTF-8).
+  std::string PreferencesName(size_t index) const;
   // The plug-ins' quit, now, in the order this Winamp runs them (Winamp 5: reverse load order;
   // Winamp 2: load order, each library freed after it), once each. Only this step: Close() and
   // EndSession() are Winamp's whole sequences around it.

@@ -21,6 +21,7 @@ class StandIn : public ::testing::Test {
   void SetUp() override {
     sim = std::make_unique<testhost::WinampSim>();
     lyrane::WinampWnd = sim->main();
+    lyrane::ForgetHostWideCalls();  // a new Winamp, though its window may reuse an old handle
     lyrane::WinampDir = sim->folder();
     settings = lyrane::CreateSettings();
     lyrane::LoadInPlugins(inPlugins, sim->folder() + "Plugins");

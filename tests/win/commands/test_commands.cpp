@@ -182,6 +182,7 @@ TEST_F(Commands, HotPlaylistAndHotSkin) {
 
 // Names outside the code page reach Winamp 5 whole, through its wide requests.
 TEST_F(Commands, HotPlaylistAndHotSkinTakeNamesOutsideTheCodePage) {
+  if (sim->answersLikeWinamp2()) GTEST_SKIP() << "Winamp 2 takes names in the code page only";
   sim->AddFile("C:\\m\\old.mp3");
   Command_HotPlaylist(u8"C:\\Списки\\вечер.mp3");
   ASSERT_EQ(sim->playlist.size(), 1u);
@@ -244,6 +245,13 @@ std::vector<std::string> HotFolderPlaylist(testhost::WinampSim& sim, const std::
                                            const CommandTargets& targets) {
   std::ofstream(sim.playlistFolder() + "winamp.m3u") << "stale\r\n";
   RunCommand(WinampCommand::wacHotFolder, folder, targets);
+  if (sim.playlist.empty()) {  // what Winamp was handed, to tell a list not written from one not read
+    std::string handed;
+    for (const auto& r : sim.received)
+      if (r.msg == WM_COPYDATA) handed += std::to_string(r.dataKind) + " " + r.data.c_str() + "; ";
+    ADD_FAILURE() << "Winamp holds nothing; it was handed: " << handed << " Winamp's list: "
+                  << Slurp(sim.playlistFolder() + "winamp.m3u") << " the plug-in's folder: " << PlaylistFolder();
+  }
   std::vector<std::string> files;
   for (const auto& e : sim.playlist) files.push_back(e.file);
   std::sort(files.begin(), files.end());

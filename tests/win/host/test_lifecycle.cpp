@@ -25,6 +25,7 @@ TEST_F(Lifecycle, InitCreatesHiddenCommandWindowAndQuitDestroysIt) {
   EXPECT_EQ(sim.plugins[0].record->version, 16);
   // Preferences -> Plug-ins lists the plug-in by its description.
   EXPECT_STREQ(sim.plugins[0].record->description, "Lyrane v1.22");
+  EXPECT_EQ(sim.PreferencesName(0), "Lyrane v1.22");
   EXPECT_EQ(sim.plugins[0].record->hDllInstance, sim.plugins[0].module);
 
   HWND cmd = FindCommandWnd();

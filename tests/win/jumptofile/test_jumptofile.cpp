@@ -41,6 +41,7 @@ class JumpToFile : public ::testing::Test {
  protected:
   void SetUp() override {
     WinampWnd = sim.main();
+    ForgetHostWideCalls();  // a new Winamp, though its window may reuse an old handle
     WinampDir = sim.folder();
     settings = CreateSettings();
   }

@@ -29,7 +29,8 @@ const char* kFreshSettings =
 
 void RemoveSettingsFiles(const std::string& folder) {
   for (const std::string& name : FilesIn(folder)) {
-    if (name.rfind("config.", 0) == 0 || name.rfind("hotkeys.", 0) == 0 || name == "install.ini") {
+    if (name.rfind("config.", 0) == 0 || name.rfind("hotkeys.", 0) == 0 || name == "install.ini" ||
+        name.rfind("playlist.m3u", 0) == 0 || name.rfind("winamp.m3u", 0) == 0) {
       std::string path = folder + "\\" + name;
       SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileA(path.c_str());
@@ -80,12 +81,13 @@ TEST_F(SettingsLifecycle, NoFilesStartsWithDefaultsAndQuitWritesBoth) {
   testhost::BoxWatcher boxes;
   testhost::WinampSim sim;
   ASSERT_EQ(Start(sim), 0);
-  sim.QuitPlugins();
+  sim.Close();  // Winamp writes its playlist files, then the plug-in quits
   EXPECT_EQ(ReadAll(user_ + "\\config." + V()), kFreshSettings);
   EXPECT_EQ(ReadAll(user_ + "\\hotkeys." + V()), "");
-  // Beside them, the My Playlist backup of Winamp's playlist.
+  // Beside them, the My Playlist backup of Winamp's playlist: of winamp.m3u8 where Winamp keeps one.
   EXPECT_EQ(FilesIn(user_).size(), 3u);
-  EXPECT_NE(GetFileAttributesA((user_ + "\\playlist.m3u").c_str()), INVALID_FILE_ATTRIBUTES);
+  const std::string backup = sim.answersLikeWinamp2() ? "\\playlist.m3u" : "\\playlist.m3u8";
+  EXPECT_NE(GetFileAttributesA((user_ + backup).c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(boxes.boxes().empty());
 }
 

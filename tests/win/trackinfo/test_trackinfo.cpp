@@ -566,6 +566,8 @@ TEST_F(TrackInfoBar, TheTooltipShowsTheTagsOfTheCurrentFileUnlessAltIsRequired) 
 // Tags in Cyrillic, written by eyeD3 (ID3v2.3, UTF-16) and vorbiscomment (UTF-8), show as they
 // are while the code page is 1252, which holds none of them.
 TEST_F(TrackInfoBar, TheTooltipShowsCyrillicTags) {
+  // One file has a Cyrillic name: Winamp 2 hands out only its lossy code-page copy, which names no file.
+  if (testhost::SimOptions{}.winamp2) GTEST_SKIP() << "Winamp 2 names files in the code page only";
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
   auto hint = [] { return FindWindowW(L"LyraneHint", nullptr); };
   HWND bar = Start([](Settings& s) {
