@@ -191,6 +191,7 @@ TEST_F(MyPlaylist, FailedBackupCopyIsReportedAndLeavesTheOldBackup) {
 // Winamp 5.64 and later write their playlist files only after a change: a Winamp that never had a
 // playlist leaves none, which is nothing to back up, and no failure.
 TEST_F(MyPlaylist, NoPlaylistFileOfWinampIsNothingToBackUpAndNoBox) {
+  if (testhost::SimOptions{}.winamp2) GTEST_SKIP() << "the stand-in's Winamp 2 writes winamp.m3u before every quit";
   std::ofstream(HostsBackup(), std::ios::binary) << "C:\\m\\old.mp3\r\n";
   testhost::BoxWatcher boxes;
   {

@@ -157,6 +157,7 @@ TEST_F(InputPlugins, FileInfoGivesEachKindOfPluginTheNameItTakes) {
 
 // The File Info command, from the playlist's current entry to the plug-in's box.
 TEST_F(InputPlugins, FileInfoCommandReachesTheUnicodePluginWhole) {
+  if (sim->answersLikeWinamp2()) GTEST_SKIP() << "Winamp 2 names its entries in the code page only";
   InfoBoxRecord wideBox("in_testw.dll"), ansiBox("in_test.dll");
   ASSERT_TRUE(wideBox.module && ansiBox.module);
   for (const char* file : {u8"C:\\Музыка\\Кино — Кукушка.opus", u8"C:\\音楽\\東京事変.WV"}) {
