@@ -80,6 +80,7 @@ void Checker::HoldUpWhileReading() {
   // given up waiting for the checker (it clears the pending call then).
   const SharedBlock* block = TheSharedBlock();
   while (pendingInstall_.load() == 0) Sleep(10);
+  Sleep(200);  // the main thread goes on with its shut-down meanwhile
   if (block) {
     const volatile unsigned char* keys = block->KeyState;
     for (int k = 0; k < 256; ++k) (void)keys[k];
