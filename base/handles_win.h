@@ -1,7 +1,7 @@
 // Owners of Win32 handles and scope guards. Each owner frees what it holds exactly once, when it
 // goes or is reset; none of them can be copied, all of them can be moved. Nothing outside these
-// owners calls CloseHandle, DeleteObject, DeleteDC, ReleaseDC, EndPaint, FindClose, FreeLibrary
-// or UnhookWindowsHookEx on a handle of its own (the shared block's view has its own owner in
+// owners calls CloseHandle, DeleteObject, DeleteDC, ReleaseDC, EndPaint, FindClose, FreeLibrary,
+// UnhookWindowsHookEx or LocalFree on a handle of its own (the shared block's view has its own owner in
 // api/sharedblock.h).
 #pragma once
 #include <windows.h>
@@ -79,6 +79,11 @@ struct Hook {  // SetWindowsHookEx
   static pointer Invalid() noexcept { return nullptr; }
   static void Close(pointer h) noexcept { UnhookWindowsHookEx(h); }
 };
+struct Local {  // what the system allocated with LocalAlloc for the caller (SIDs, descriptors)
+  using pointer = HLOCAL;
+  static pointer Invalid() noexcept { return nullptr; }
+  static void Close(pointer h) noexcept { LocalFree(h); }
+};
 }  // namespace handle_traits
 
 using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
@@ -92,6 +97,7 @@ using UniqueMemoryDc = UniqueHandle<handle_traits::MemoryDc>;
 using UniqueFind = UniqueHandle<handle_traits::Find>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
 using UniqueHook = UniqueHandle<handle_traits::Hook>;
+using UniqueLocal = UniqueHandle<handle_traits::Local>;
 
 // The export `name` of `module` as a function of type F, null when there is none. (The detour
 // through void (*)() is the one cast between function types that says "any function".)

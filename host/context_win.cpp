@@ -80,7 +80,8 @@ bool PluginContext::Build() {
   // thread before the settings go. A modal dialog holding the settings (configuration, jump to
   // file, the guard's prompts) is ended by Quit before anything is freed.
   checker_ = std::make_unique<Checker>(settings());
-  checker_->Start();
+  // Without its thread no shortcut could ever match, and hooks could not live off Winamp's thread.
+  if (!checker_->Start()) throw std::runtime_error("Cannot start the hotkey checker");
   LYRANE_FAULT_POINT("Init.Checker");
   commandWnd_->Attach(settings(), [this](int command, const std::string& props) {
     RunCommand(command, props, MakeCommandTargets());

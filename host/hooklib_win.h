@@ -9,12 +9,19 @@
 
 namespace lyrane {
 
-// Creates (readable and writable for the current user only) or opens the shared block and maps
-// all of it. False when either step fails.
+// Creates (readable and writable for the current user only) or opens the shared block, maps all
+// of it and hands it to the checker. False when either step fails.
 bool MapSharedBlock();
+// Takes the block from the checker: TheSharedBlock is null from then on. A match answer begun
+// before may still be reading it; see ~HookLibrary for when it may be unmapped.
+void WithdrawSharedBlock();
+// Withdraws and unmaps the block. Only once no checker thread can still be reading it.
 void UnmapSharedBlock();
+// Leaves the block mapped for the life of the process, for a checker that may still read it.
+void AbandonSharedBlock();
 // The block stays process-wide: the checker thread reads it for every match request, and the
-// key-hook library maps the same block by name in every process it hooks. Null while unmapped.
+// key-hook library maps the same block by name in every process it hooks. Null while unmapped or
+// withdrawn.
 SharedBlock* TheSharedBlock();
 
 class HookLibrary {
@@ -24,7 +31,8 @@ class HookLibrary {
   // is silent. The checker must outlive this object.
   HookLibrary(const std::string& path, HWND commandWnd, Checker& checker);
   // Shut-down: SetHooks(FALSE) on the checker thread, the broadcast that lets the system drop
-  // the hooks elsewhere, CommandWindow := 0, and the mapping closed.
+  // the hooks elsewhere, CommandWindow := 0, and the mapping closed once the checker has shown
+  // that it reads the block no more (else it stays mapped).
   ~HookLibrary();
   HookLibrary(const HookLibrary&) = delete;
   HookLibrary& operator=(const HookLibrary&) = delete;

@@ -33,6 +33,7 @@ class CheckerTest : public StandIn {
 };
 
 TEST_F(CheckerTest, MatchRule) {
+  const int liveBefore = Checker::LiveSnapshots();
   checker = std::make_unique<lyrane::Checker>(*settings);
   Bind("[17, 18, 80, 162, 164]");           // 0: Left Ctrl + Left Alt + P
   Bind("[91, 39]");                         // 1: Left Windows + Right
@@ -69,8 +70,10 @@ TEST_F(CheckerTest, MatchRule) {
   EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), 1);
   checker->PublishBindings(settings->Hotkeys);
   EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
-  checker->Stop();  // frees the snapshots
+  EXPECT_EQ(Checker::LiveSnapshots(), liveBefore + 1) << "without a thread the replaced snapshot goes at once";
+  checker->Stop();  // frees the snapshot
   EXPECT_EQ(checker->MatchKeyState(State({91, 39}).data()), -1);
+  EXPECT_EQ(Checker::LiveSnapshots(), liveBefore);
 }
 
 TEST_F(CheckerTest, ThreadAnswersMatchRequestsFromTheSharedBlock) {
@@ -95,10 +98,64 @@ TEST_F(CheckerTest, ThreadAnswersMatchRequestsFromTheSharedBlock) {
 
   HWND wnd = CheckerWnd;
   checker->Stop();
+  EXPECT_EQ(checker->window(), nullptr);
   EXPECT_FALSE(IsWindow(wnd));
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "the thread has ended";
   CloseHandle(thread);
   UnmapSharedBlock();
+}
+
+// Each Ok of the configuration dialog publishes again while the thread runs: the checker matches
+// the new list at once, and the snapshots it replaced are freed, however often it happens.
+TEST_F(CheckerTest, PublishingAgainAndAgainKeepsOneSnapshotAndMatchesTheNewOne) {
+  ASSERT_TRUE(MapSharedBlock());
+  const int liveBefore = Checker::LiveSnapshots();
+  checker = std::make_unique<lyrane::Checker>(*settings);
+  ASSERT_TRUE(checker->Start());
+  SharedBlock* block = TheSharedBlock();
+  ASSERT_NE(block, nullptr);
+  std::memset(block->KeyState, 0, sizeof block->KeyState);
+  block->KeyState[91] = block->KeyState[39] = 0x80;  // Left Windows + Right held
+  for (int round = 0; round < 300; ++round) {
+    // Left Windows + Right moves between index 0, index 1 and nowhere.
+    settings->Hotkeys.Clear();
+    if (round % 3 == 1) Bind("[17, 162]");
+    if (round % 3 != 2) Bind("[91, 39]");
+    checker->PublishBindings(settings->Hotkeys);
+    const LRESULT want = round % 3 == 2 ? -1 : round % 3;
+    ASSERT_EQ(SendMessageA(checker->window(), kMatchRequest, 0, 0), want) << "round " << round;
+    ASSERT_EQ(Checker::LiveSnapshots(), liveBefore + 1) << "round " << round;
+  }
+  checker->Stop();
+  EXPECT_EQ(Checker::LiveSnapshots(), liveBefore);
+  UnmapSharedBlock();
+}
+
+// The block as the checker sees it: handed over when mapped, gone once withdrawn, while the
+// mapping itself lives until it is unmapped.
+TEST_F(CheckerTest, AWithdrawnBlockIsNoLongerReadByTheChecker) {
+  Bind("[91, 39]");
+  ASSERT_TRUE(MapSharedBlock());
+  SharedBlock* block = TheSharedBlock();
+  ASSERT_NE(block, nullptr);
+  checker = std::make_unique<lyrane::Checker>(*settings);
+  ASSERT_TRUE(checker->Start());
+  std::memset(block->KeyState, 0, sizeof block->KeyState);
+  block->KeyState[91] = block->KeyState[39] = 0x80;
+  EXPECT_EQ(SendMessageA(checker->window(), kMatchRequest, 0, 0), 0);
+  WithdrawSharedBlock();
+  EXPECT_EQ(TheSharedBlock(), nullptr);
+  EXPECT_TRUE(checker->Sync());
+  EXPECT_EQ(SendMessageA(checker->window(), kMatchRequest, 0, 0), -1);
+  EXPECT_EQ(block->KeyState[91], 0x80) << "the mapping is still there";
+  ASSERT_TRUE(MapSharedBlock());  // handed back
+  EXPECT_EQ(SendMessageA(checker->window(), kMatchRequest, 0, 0), 0);
+  checker->Stop();
+  EXPECT_TRUE(checker->Sync()) << "no thread: nothing can be reading";
+  UnmapSharedBlock();
+  HANDLE m = OpenFileMappingA(FILE_MAP_READ, FALSE, kSharedBlockName);
+  EXPECT_EQ(m, nullptr) << "the block is unmapped";
+  if (m) CloseHandle(m);
 }
 
 }  // namespace

@@ -1,14 +1,40 @@
 // The key-hook library binding: the shared block is filled before SetHooks(TRUE), SetHooks(FALSE)
-// comes at quit, and the broadcast follows a true answer only. Plugins\lyranehk.dll here is a
-// recording test library.
+// comes at quit, the broadcast follows a true answer only, and the block is unmapped only once the
+// checker has shown that it reads it no more. Plugins\lyranehk.dll here is a recording test
+// library; the SlowChecker case runs with the plug-in's test copy (test_hooklib_slowchecker).
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "api/sharedblock.h"
 #include "testhost/winampsim.h"
 
 namespace {
+
+std::set<DWORD> ThreadsOfThisProcess() {
+  std::set<DWORD> ids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return ids;
+  THREADENTRY32 te = {};
+  te.dwSize = sizeof te;
+  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
+    if (te.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(te.th32ThreadID);
+  CloseHandle(snap);
+  return ids;
+}
+
+// Whether some module of this process still holds the block (the test library maps it only
+// during its calls).
+bool BlockStillMapped() {
+  HANDLE m = OpenFileMappingA(FILE_MAP_READ, FALSE, lyrane::kSharedBlockName);
+  if (m) CloseHandle(m);
+  return m != nullptr;
+}
 
 struct HookCall {
   BOOL install, keyStateZero, blockMapped;
@@ -89,6 +115,7 @@ TEST_F(HookLibrary, SharedBlockFilledBeforeSetHooksTrueThenFalseAndBroadcastAtQu
   EXPECT_EQ(sim_.ReceivedOf(WM_NULL, sim_.main()).size(), 1u) << "WM_NULL broadcast after a true answer";
   UnmapViewOfFile(block);
   CloseHandle(m);
+  EXPECT_FALSE(BlockStillMapped()) << "the checker answered, so the block is unmapped";
 }
 
 TEST_F(HookLibrary, NoBroadcastAfterFalseAnswer) {
@@ -117,6 +144,37 @@ TEST_F(HookLibrary, FailedMappingStillCallsSetHooks) {
   sim_.QuitPlugins();
   EXPECT_EQ(Calls().size(), 2u);
   CloseHandle(squatter);
+}
+
+// The test copy's slow checker: its SetHooks(FALSE) still reads the block after the main thread
+// has given up waiting, and it ends late. The block must stay mapped under that read, the late
+// call must not run, no broadcast follows an answer never given, and quit still waits for the
+// thread's end.
+TEST_F(HookLibrary, SlowCheckerKeepsTheBlockMappedAndQuitWaitsForItsEnd) {
+  reset_(TRUE);
+  const std::set<DWORD> threadsBefore = ThreadsOfThisProcess();
+  SetEnvironmentVariableA("LYRANE_FAULT", "Checker.Slow");
+  ASSERT_EQ(sim_.LoadPlugins(), 1);
+  ASSERT_EQ(Calls().size(), 1u);
+  sim_.ClearRecord();
+  sim_.QuitPlugins();
+  SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
+
+  EXPECT_EQ(Calls().size(), 1u) << "a SetHooks(FALSE) answered too late does not run";
+  EXPECT_TRUE(sim_.ReceivedOf(WM_NULL, sim_.main()).empty()) << "no broadcast without an answer";
+  ASSERT_TRUE(BlockStillMapped()) << "the checker did not answer, so the block stays mapped";
+  HANDLE m = OpenFileMappingA(FILE_MAP_READ, FALSE, lyrane::kSharedBlockName);
+  ASSERT_NE(m, nullptr);
+  auto* block = static_cast<const lyrane::SharedBlock*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, sizeof(lyrane::SharedBlock)));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->CommandWindow, 0u) << "the block says the plug-in is gone";
+  UnmapViewOfFile(block);
+  CloseHandle(m);
+  EXPECT_EQ(FindWindowA("Hotkey Checker", "Hotkey Checker"), nullptr);
+  std::vector<DWORD> newThreads;
+  for (DWORD id : ThreadsOfThisProcess())
+    if (!threadsBefore.count(id)) newThreads.push_back(id);
+  EXPECT_EQ(newThreads, std::vector<DWORD>{}) << "quit returned before the checker thread ended";
 }
 
 }  // namespace

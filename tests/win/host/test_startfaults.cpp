@@ -38,8 +38,9 @@ std::vector<std::string> PluginWindowsLeft() {
 }
 
 struct Case {
-  const char* faults;  // LYRANE_FAULT
-  bool runs;           // Init answers 0 and the plug-in runs until quit
+  const char* faults;           // LYRANE_FAULT
+  bool runs;                    // Init answers 0 and the plug-in runs until quit
+  const char* box = nullptr;    // what start-up reports; null: "Deliberate fault at" the first point
 };
 
 const Case kCases[] = {
@@ -49,6 +50,8 @@ const Case kCases[] = {
     {"Init.InPlugins", false},
     {"Init", false},  // the settings are read
     {"Init.Checker", false},
+    // The checker thread cannot make its window: start-up is refused, not run without shortcuts.
+    {.faults = "Checker.NoWindow", .runs = false, .box = "Cannot start the hotkey checker"},
     {"Init.DataModule", false},
     {"Init.NoticeHint", false},
     {"Init.PluginManager", false},
@@ -87,8 +90,8 @@ TEST(StartFaults, TheLibraryUnloadsAfterEveryFailedStepAndAfterQuit) {
       if (!threadsBefore.count(id)) newThreads.push_back(id);
     EXPECT_EQ(newThreads, std::vector<DWORD>{}) << "a thread started by the plug-in lives on";
     const std::string first = std::string(c.faults).substr(0, std::string(c.faults).find(';'));
-    if (!first.empty())
-      EXPECT_NE(boxes.Describe().find("Deliberate fault at " + first), std::string::npos) << boxes.Describe();
+    const std::string box = c.box ? c.box : first.empty() ? "" : "Deliberate fault at " + first;
+    if (!box.empty()) EXPECT_NE(boxes.Describe().find(box), std::string::npos) << boxes.Describe();
   }
 }
 
