@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -77,6 +78,8 @@ constexpr Order kOrders[] = {
     {.name = "before us, later, ANSI", .loadedFirst = true, .atInit = false, .ansi = true},
 };
 
+void PrintTo(const Order& order, std::ostream* os) { *os << order.name; }
+
 enum class Quit { kEndSession, kQuitPlugins, kClose };
 
 struct Way {
@@ -98,6 +101,8 @@ struct Running {
         other(plugins + (order.atInit ? "gen_subclasser_init.dll" : "gen_subclasser.dll")),
         neighbour(other) {
     for (const char* file : {"C:\\m\\a.mp3", "C:\\m\\b.mp3", "C:\\m\\c.mp3"}) sim.AddFile(file);
+    // Winamp's playlist file is there, as after any earlier close: the plug-in backs it up at quit.
+    SendMessageW(sim.main(), winamp::WM_WA_IPC, 0, winamp::IPC_WRITEPLAYLIST);
     winampProc = ProcOf(sim.main());
     playlistProc = ProcOf(sim.playlistEditor());
     if (order.loadedFirst) sim.LoadPlugin(other);
@@ -144,7 +149,8 @@ void ExpectWinampGetsEverything(Running& r) {
   SendMessageW(sim.playlistEditor(), WM_COMMAND, winamp::WINAMP_PE_SEARCH, 0);
   SendMessageW(sim.playlistEditor(), kPlaylistProbe, 0, 0);
   EXPECT_EQ(CountOf(sim, winamp::WM_WA_IPC, sim.main(), winamp::IPC_GETLISTLENGTH), 1u);
-  EXPECT_EQ(sim.winampJumpDialogs, jumps + 2);
+  // Winamp 2 has no F3 command.
+  EXPECT_EQ(sim.winampJumpDialogs, jumps + (sim.answersLikeWinamp2() ? 1 : 2));
   EXPECT_EQ(sim.ReceivedOf(WM_COMMAND, sim.playlistEditor()).size(), 1u);
   EXPECT_EQ(sim.ReceivedOf(kPlaylistProbe, sim.playlistEditor()).size(), 1u);
   if (sim.mainMenu()) {
@@ -152,6 +158,8 @@ void ExpectWinampGetsEverything(Running& r) {
     EXPECT_EQ(sim.ReceivedOf(WM_INITMENUPOPUP, sim.main()).size(), 1u);
   }
 }
+
+void PrintTo(const Way& way, std::ostream* os) { *os << way.name; }
 
 class SubclassChain : public ::testing::TestWithParam<std::tuple<Order, Way>> {};
 
