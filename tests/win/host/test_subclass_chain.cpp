@@ -124,7 +124,9 @@ void ExpectWholeChain(Running& r) {
   WinampSim& sim = r.sim;
   const int seen = r.neighbour.Seen(), seenPlaylist = r.neighbour.Seen(true);
   sim.ClearRecord();
-  EXPECT_EQ(SendMessageW(sim.main(), winamp::WM_WA_IPC, 0, winamp::IPC_GETLISTLENGTH), 3);
+  // My Playlist may have restored a list of its own at start: Winamp's own count is the answer.
+  EXPECT_EQ(SendMessageW(sim.main(), winamp::WM_WA_IPC, 0, winamp::IPC_GETLISTLENGTH),
+            static_cast<LRESULT>(sim.playlist.size()));
   SendMessageW(sim.playlistEditor(), kPlaylistProbe, 0, 0);
   EXPECT_EQ(CountOf(sim, winamp::WM_WA_IPC, sim.main(), winamp::IPC_GETLISTLENGTH), 1u);
   EXPECT_EQ(sim.ReceivedOf(kPlaylistProbe, sim.playlistEditor()).size(), 1u);
@@ -258,7 +260,8 @@ TEST(SubclassChainRestart, ANewStartTakesBackThePassThroughItLeft) {
     ASSERT_NE(sim.LoadPlugin(r.lyrane).record, nullptr);
     EXPECT_EQ(ProcOf(sim.main()), passThrough) << "taken back, not put in front of itself";
     sim.ClearRecord();
-    EXPECT_EQ(SendMessageW(sim.main(), winamp::WM_WA_IPC, 0, winamp::IPC_GETLISTLENGTH), 3);
+    EXPECT_EQ(SendMessageW(sim.main(), winamp::WM_WA_IPC, 0, winamp::IPC_GETLISTLENGTH),
+              static_cast<LRESULT>(sim.playlist.size()));
     EXPECT_EQ(CountOf(sim, winamp::WM_WA_IPC, sim.main(), winamp::IPC_GETLISTLENGTH), 1u);
     const int items = GetMenuItemCount(sim.mainMenu());
     sim.OpenMainMenu();
