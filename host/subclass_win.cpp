@@ -11,12 +11,23 @@
 
 namespace lyrane {
 
+// What ours passes a window's messages on to. It outlives the Subclass: a plug-in that subclassed
+// after us may call our procedure after our quit, and Winamp 5 keeps our library loaded.
+struct ChainLink {
+  WNDPROC saved = nullptr;
+  // Whether our procedure went in as a Unicode one (Winamp 5's windows are, Winamp 2's are not):
+  // it is read, replaced and called through the matching A or W call, so each procedure gets its
+  // messages as it expects.
+  bool unicode = false;
+  Subclass* live = nullptr;  // null: our context is gone, and ours only passes messages on
+};
+
 namespace {
 
-// Each subclassed window carries its Subclass: the procedures are plain callbacks.
+// Each subclassed window carries its link: the procedures are plain callbacks.
 constexpr const wchar_t* kSubclassProp = L"Lyrane.Subclass";
 
-Subclass* Of(HWND wnd) { return static_cast<Subclass*>(GetPropW(wnd, kSubclassProp)); }
+ChainLink* LinkOf(HWND wnd) { return static_cast<ChainLink*>(GetPropW(wnd, kSubclassProp)); }
 
 WNDPROC ReplaceProc(HWND wnd, bool unicode, WNDPROC proc) {
   const auto value = reinterpret_cast<LONG_PTR>(proc);
@@ -24,14 +35,65 @@ WNDPROC ReplaceProc(HWND wnd, bool unicode, WNDPROC proc) {
                                            : SetWindowLongPtrA(wnd, GWLP_WNDPROC, value));
 }
 
+LONG_PTR CurrentProc(HWND wnd, bool unicode) {
+  return unicode ? GetWindowLongPtrW(wnd, GWLP_WNDPROC) : GetWindowLongPtrA(wnd, GWLP_WNDPROC);
+}
+
 LRESULT CallProc(WNDPROC proc, bool unicode, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return unicode ? CallWindowProcW(proc, wnd, msg, wParam, lParam)
                  : CallWindowProcA(proc, wnd, msg, wParam, lParam);
 }
 
-LRESULT DefaultProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return IsWindowUnicode(wnd) ? DefWindowProcW(wnd, msg, wParam, lParam)
-                              : DefWindowProcA(wnd, msg, wParam, lParam);
+// Should a window's link ever be missing, its messages still go to Winamp: its class's procedure.
+LRESULT ClassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const bool unicode = IsWindowUnicode(wnd) != FALSE;
+  auto proc = reinterpret_cast<WNDPROC>(unicode ? GetClassLongPtrW(wnd, GCLP_WNDPROC)
+                                                : GetClassLongPtrA(wnd, GCLP_WNDPROC));
+  return CallProc(proc, unicode, wnd, msg, wParam, lParam);
+}
+
+LRESULT PassOn(const ChainLink* link, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return link && link->saved ? CallProc(link->saved, link->unicode, wnd, msg, wParam, lParam)
+                             : ClassProc(wnd, msg, wParam, lParam);
+}
+
+// Puts ours in front of a window's procedure, or takes back the pass-through an earlier start in
+// this process left there (putting ours in front of it again would make it call itself).
+ChainLink* Attach(HWND wnd, WNDPROC ours, Subclass* subclass) {
+  if (ChainLink* left = LinkOf(wnd)) {
+    left->live = subclass;
+    return left;
+  }
+  auto* link = new ChainLink{.unicode = IsWindowUnicode(wnd) != FALSE, .live = subclass};
+  SetPropW(wnd, kSubclassProp, link);
+  link->saved = ReplaceProc(wnd, link->unicode, ours);
+  return link;
+}
+
+// A library whose procedure stays in a chain must stay loaded: Winamp 2 frees a plug-in after
+// its quit, while the plug-in in front of ours still calls it.
+void KeepLibraryLoaded() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(&WinampWndProc), &self);
+}
+
+// Takes ours out only while it is the window's procedure: writing back what we saved otherwise
+// would cut out whoever subclassed after us, and its own restore would then put back ours.
+void Detach(HWND wnd, ChainLink* link, WNDPROC ours) {
+  if (!link) return;  // the window is gone, and its last message freed the link
+  link->live = nullptr;
+  if (!IsWindow(wnd)) {  // gone without ours seeing it go: nothing can call ours for it
+    delete link;
+    return;
+  }
+  if (CurrentProc(wnd, link->unicode) == reinterpret_cast<LONG_PTR>(ours)) {
+    ReplaceProc(wnd, link->unicode, link->saved);
+    RemovePropW(wnd, kSubclassProp);
+    delete link;
+    return;
+  }
+  KeepLibraryLoaded();
 }
 
 // Identifier of a menu's item at a position; false when there is none.
@@ -74,27 +136,13 @@ void Call(const std::function<void()>& f) {
 
 Subclass::Subclass(HWND winamp, HWND playlist, const Settings& settings, DataModule& menu, SubclassLinks links)
     : winamp_(winamp), playlist_(playlist), settings_(settings), menu_(menu), links_(std::move(links)) {
-  winampUnicode_ = IsWindowUnicode(winamp_) != FALSE;
-  SetPropW(winamp_, kSubclassProp, this);
-  oldWinamp_ = ReplaceProc(winamp_, winampUnicode_, &WinampWndProc);
-  if (playlist_) {
-    playlistUnicode_ = IsWindowUnicode(playlist_) != FALSE;
-    SetPropW(playlist_, kSubclassProp, this);
-    oldPlaylist_ = ReplaceProc(playlist_, playlistUnicode_, &PlaylistWndProc);
-  }
+  winampLink_ = Attach(winamp_, &WinampWndProc, this);
+  if (playlist_) playlistLink_ = Attach(playlist_, &PlaylistWndProc, this);
 }
 
 Subclass::~Subclass() {
-  // Winamp 5 lets its plug-ins quit only after its windows are gone: a handle of a window that
-  // is no more may name another window by now.
-  if (IsWindow(winamp_)) {
-    if (oldWinamp_) ReplaceProc(winamp_, winampUnicode_, oldWinamp_);
-    RemovePropW(winamp_, kSubclassProp);
-  }
-  if (playlist_ && IsWindow(playlist_)) {
-    if (oldPlaylist_) ReplaceProc(playlist_, playlistUnicode_, oldPlaylist_);
-    RemovePropW(playlist_, kSubclassProp);
-  }
+  Detach(winamp_, winampLink_, &WinampWndProc);
+  Detach(playlist_, playlistLink_, &PlaylistWndProc);
   // The plug-in menu leaves Winamp's menu with the library; a new start inserts it again.
 }
 
@@ -107,7 +155,7 @@ void Subclass::TakeOutPluginMenu() {
 }
 
 LRESULT Subclass::PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) const {
-  return CallProc(oldWinamp_, winampUnicode_, w, m, wp, lp);
+  return PassOn(winampLink_, w, m, wp, lp);
 }
 
 // Puts the plug-in menu into Winamp's main menu, directly before the item that precedes Exit.
@@ -217,21 +265,35 @@ LRESULT Subclass::Playlist(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
-  return CallProc(oldPlaylist_, playlistUnicode_, wnd, msg, wParam, lParam);
+  return PassOn(playlistLink_, wnd, msg, wParam, lParam);
+}
+
+// Either window's procedure: the live plug-in's handling, or a pure pass-through once our context
+// is gone (nothing of it is touched then).
+LRESULT Subclass::Chained(ChainLink* Subclass::*slot, Handler handle, HWND wnd, UINT msg, WPARAM wParam,
+                          LPARAM lParam) {
+  ChainLink* link = LinkOf(wnd);
+  LRESULT result = 0;
+  if (Subclass* s = link ? link->live : nullptr)
+    result = WithExceptionLog([&] { return (s->*handle)(wnd, msg, wParam, lParam); });
+  else
+    result = PassOn(link, wnd, msg, wParam, lParam);
+  // The window's last message: nothing can call ours for it any more. The link is read again,
+  // as a quit inside the handling may have freed it.
+  if (msg == WM_NCDESTROY && (link = LinkOf(wnd))) {
+    if (link->live) link->live->*slot = nullptr;
+    RemovePropW(wnd, kSubclassProp);
+    delete link;
+  }
+  return result;
 }
 
 LRESULT CALLBACK WinampWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return WithExceptionLog([&]() -> LRESULT {
-    Subclass* s = Of(wnd);
-    return s ? s->Main(wnd, msg, wParam, lParam) : DefaultProc(wnd, msg, wParam, lParam);
-  });
+  return Subclass::Chained(&Subclass::winampLink_, &Subclass::Main, wnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK PlaylistWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return WithExceptionLog([&]() -> LRESULT {
-    Subclass* s = Of(wnd);
-    return s ? s->Playlist(wnd, msg, wParam, lParam) : DefaultProc(wnd, msg, wParam, lParam);
-  });
+  return Subclass::Chained(&Subclass::playlistLink_, &Subclass::Playlist, wnd, msg, wParam, lParam);
 }
 
 }  // namespace lyrane

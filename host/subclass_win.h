@@ -11,6 +11,7 @@ namespace lyrane {
 
 class DataModule;
 class Settings;
+struct ChainLink;
 
 // What the procedures hand on to the subsystems; an empty function is skipped.
 struct SubclassLinks {
@@ -31,8 +32,11 @@ struct SubclassLinks {
 };
 
 // While it lives, the plug-in's procedures stand in front of Winamp's (the playlist editor's
-// only when there is one); its destruction puts Winamp's procedures back. The menu and settings
-// must outlive it.
+// only when there is one). Its destruction takes them out where they are still the windows' own;
+// where another plug-in subclassed after us and still calls ours, ours stays as a pure
+// pass-through to what it saved (and the library stays loaded for it), so the chain stays whole.
+// A later start in the same process takes such a pass-through back. The menu and settings must
+// outlive it.
 class Subclass {
  public:
   Subclass(HWND winamp, HWND playlist, const Settings& settings, DataModule& menu, SubclassLinks links);
@@ -50,18 +54,18 @@ class Subclass {
   void InsertPluginMenu(HMENU menu);
   void TakeOutPluginMenu();
   LRESULT PassOnMain(HWND w, UINT m, WPARAM wp, LPARAM lp) const;
+  using Handler = LRESULT (Subclass::*)(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT Chained(ChainLink* Subclass::*slot, Handler handle, HWND wnd, UINT msg, WPARAM wParam,
+                         LPARAM lParam);
 
   HWND winamp_;
   HWND playlist_;
   const Settings& settings_;
   DataModule& menu_;
   SubclassLinks links_;
-  WNDPROC oldWinamp_ = nullptr;
-  WNDPROC oldPlaylist_ = nullptr;
-  // Whether each window is a Unicode one (Winamp 5's are, Winamp 2's are not): its procedure is
-  // replaced and called through the matching A or W pair, so it gets its messages as it expects.
-  bool winampUnicode_ = false;
-  bool playlistUnicode_ = false;
+  // Each window's place in the chain (what ours passes on to); null once the window is gone.
+  ChainLink* winampLink_ = nullptr;
+  ChainLink* playlistLink_ = nullptr;
   bool menuInserted_ = false;
   HMENU insertedInto_ = nullptr;  // Winamp's menu that holds the plug-in menu
 };
