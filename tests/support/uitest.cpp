@@ -1,5 +1,7 @@
 #include "tests/support/uitest.h"
 
+#include <tlhelp32.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -371,6 +373,27 @@ bool SaveScreenRect(const RECT& r, const std::string& path) {
   bool ok = std::fwrite(&bf, sizeof bf, 1, f) == 1 && std::fwrite(&bi, sizeof bi, 1, f) == 1 &&
             std::fwrite(pixels.data(), pixels.size(), 1, f) == 1;
   return std::fclose(f) == 0 && ok;
+}
+
+std::set<DWORD> ThreadsOfThisProcess() {
+  std::set<DWORD> ids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return ids;
+  THREADENTRY32 te = {};
+  te.dwSize = sizeof te;
+  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
+    if (te.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(te.th32ThreadID);
+  CloseHandle(snap);
+  return ids;
+}
+
+std::vector<std::string> PluginWindowsLeft() {
+  std::vector<std::string> left;
+  for (const char* cls : {"LyraneWin", "Hotkey Checker", "LyraneForm", "LyranePanel", "LyraneBevel", "LyraneHint",
+                          "LyraneUtilWnd"})
+    if (FindWindowExA(nullptr, nullptr, cls, nullptr) || FindWindowExA(HWND_MESSAGE, nullptr, cls, nullptr))
+      left.emplace_back(cls);
+  return left;
 }
 
 }  // namespace uitest

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,11 @@ class LogWatch {
   LogWatch();
   bool Logged() const;
 };
+
+// The threads of this process now: one that is new after a plug-in's quit was left by it.
+std::set<DWORD> ThreadsOfThisProcess();
+// The classes of the plug-in's own windows still there, shown or message-only.
+std::vector<std::string> PluginWindowsLeft();
 
 // Copies a rectangle of the screen into a 24-bit BMP file (the documentation's pictures).
 bool SaveScreenRect(const RECT& area, const std::string& path);

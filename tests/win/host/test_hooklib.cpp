@@ -13,20 +13,11 @@
 
 #include "api/sharedblock.h"
 #include "testhost/winampsim.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
-std::set<DWORD> ThreadsOfThisProcess() {
-  std::set<DWORD> ids;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snap == INVALID_HANDLE_VALUE) return ids;
-  THREADENTRY32 te = {};
-  te.dwSize = sizeof te;
-  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
-    if (te.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(te.th32ThreadID);
-  CloseHandle(snap);
-  return ids;
-}
+using uitest::ThreadsOfThisProcess;
 
 // Whether some module of this process still holds the block (the test library maps it only
 // during its calls).

@@ -12,30 +12,12 @@
 
 #include "testhost/boxwatch.h"
 #include "testhost/winampsim.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
-std::set<DWORD> ThreadsOfThisProcess() {
-  std::set<DWORD> ids;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snap == INVALID_HANDLE_VALUE) return ids;
-  THREADENTRY32 te = {};
-  te.dwSize = sizeof te;
-  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
-    if (te.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(te.th32ThreadID);
-  CloseHandle(snap);
-  return ids;
-}
-
-// The classes of the plug-in's own windows, shown or message-only.
-std::vector<std::string> PluginWindowsLeft() {
-  std::vector<std::string> left;
-  for (const char* cls : {"LyraneWin", "Hotkey Checker", "LyraneForm", "LyranePanel", "LyraneBevel", "LyraneHint",
-                          "LyraneUtilWnd"})
-    if (FindWindowExA(nullptr, nullptr, cls, nullptr) || FindWindowExA(HWND_MESSAGE, nullptr, cls, nullptr))
-      left.emplace_back(cls);
-  return left;
-}
+using uitest::PluginWindowsLeft;
+using uitest::ThreadsOfThisProcess;
 
 struct Case {
   const char* faults;           // LYRANE_FAULT
