@@ -509,6 +509,8 @@ using lyrane_test::Bind;
 void WriteSettings() {
   auto s = CreateSettings();
   s->Enabled = true;
+  // My Playlist off: the stand-in quits here without Winamp writing its playlist first.
+  s->myPlaylistOptions.Enabled = false;
   Bind(*s, "[91, 37]", WinampCommand::wacPrev);                          // Left Windows + Left
   Bind(*s, "[91, 39]", WinampCommand::wacNext);                          // Left Windows + Right
   Bind(*s, "[91, 38]", WinampCommand::wacVolUp);                         // Left Windows + Up

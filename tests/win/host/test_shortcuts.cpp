@@ -43,6 +43,8 @@ class Shortcuts : public ::testing::Test {
   void WriteSettings(bool enabled) {
     auto s = CreateSettings();
     s->Enabled = enabled;
+    // My Playlist off: the stand-in quits here without Winamp writing its playlist first.
+    s->myPlaylistOptions.Enabled = false;
     Bind(*s, "[91, 39]", WinampCommand::wacNext);                         // Left Windows + Right
     Bind(*s, "[17, 162]", WinampCommand::wacVolUp, MouseWheel::mhForward);  // Left Ctrl + wheel forward
     Bind(*s, "[17, 162, 4]", WinampCommand::wacStop);                     // Left Ctrl + Middle Button
