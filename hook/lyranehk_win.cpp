@@ -326,6 +326,7 @@ void CALLBACK WatchHooks(HWND, UINT, UINT_PTR, DWORD) {
   }
   if (watch.inEpisode) return;  // installed once for this episode already
   if (SessionLocked()) {
+    watch.away = true;
     watch.writtenOff = last.dwTime;
     return;
   }
@@ -345,6 +346,7 @@ void CALLBACK WatchHooks(HWND, UINT, UINT_PTR, DWORD) {
 // A fresh watch for hooks installed afresh: what an earlier SetHooks saw does not hold now.
 void StartWatch() {
   watch = WatchState{};
+  watch.writtenOff = GetTickCount();  // input before the hooks went in is none of the watch's business
   watch.lockFlagsValid = LockFlagsValid();
   DWORD needed = 0;
   if (!GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, watch.desktop,
@@ -368,6 +370,7 @@ extern "C" __declspec(dllexport) BOOL WINAPI SetHooks(BOOL install) {
   // Called on the thread that installed the hooks: its timer goes with them.
   if (watchTimer) KillTimer(nullptr, watchTimer);
   watchTimer = 0;
+  // By hand here, as the answer is whether the system still had them.
   BOOL removed = FALSE;
   if (keyboardHook) removed |= UnhookWindowsHookEx(keyboardHook.release());
   if (mouseHook) removed |= UnhookWindowsHookEx(mouseHook.release());
