@@ -1,6 +1,8 @@
 #include "base/exclog_win.h"
 
 #include "base/handles_win.h"
+#include "base/info.h"
+#include "base/info_win.h"
 #include "base/widetext_win.h"
 
 #include <dbghelp.h>
@@ -116,9 +118,25 @@ std::string StackText(void* const* frames, USHORT count) {
   return text;
 }
 
+UniqueFile CreateLog(const wchar_t* path) {
+  return UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// The settings folder may not exist yet when the plug-in has never saved: each level is made.
+void CreateFolders(const std::wstring& folder) {
+  for (size_t cut = folder.find(L'\\', 3); cut != std::wstring::npos; cut = folder.find(L'\\', cut + 1))
+    CreateDirectoryW(folder.substr(0, cut).c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
+}
+
 void WriteLog(const std::string& text) {
-  const UniqueFile f(
-      CreateFileW(kExceptionLogPathW, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile f = CreateLog(kExceptionLogPathW);
+  if (!f) {
+    const std::string folder = Info::UserProductFolder();
+    if (folder.empty()) return;
+    CreateFolders(WidePath(folder));
+    f = CreateLog(WidePath(FallbackExceptionLogPath()).c_str());
+  }
   if (!f) return;
   DWORD written = 0;
   WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -247,6 +265,8 @@ LONG CALLBACK FaultHandler(PEXCEPTION_POINTERS info) {
 }
 
 }  // namespace
+
+std::string FallbackExceptionLogPath() { return JoinPath(Info::UserProductFolder(), "lyrane.log"); }
 
 __attribute__((noinline)) void RecordThrowStack() noexcept {
 #if defined(_M_X64) || defined(__x86_64__)

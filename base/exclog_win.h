@@ -1,6 +1,7 @@
 // The exception log: every exception that escapes a handler of the plug-in's windows is caught
-// at the window procedure, shows nothing, and leaves the stack of its throw in c:\lyrane.log.
-// Hardware faults inside the plug-in's own modules leave their stack there too.
+// at the window procedure, shows nothing, and leaves the stack of its throw in c:\lyrane.log, or
+// in lyrane.log in the user's settings folder where c:\lyrane.log cannot be created. Hardware
+// faults inside the plug-in's own modules leave their stack there too. It holds the last only.
 #pragma once
 #include <windows.h>
 
@@ -11,11 +12,15 @@ namespace lyrane {
 inline constexpr const char* kExceptionLogPath = "c:\\lyrane.log";
 inline constexpr const wchar_t* kExceptionLogPathW = L"c:\\lyrane.log";
 
+// %APPDATA%\RDW\Lyrane\lyrane.log: the log's place when c:\lyrane.log cannot be created (on
+// current Windows a standard user cannot create files in C:\).
+std::string FallbackExceptionLogPath();
+
 // The stack recorded when the last exception on this thread was thrown, one frame per line:
 // module+offset, and the function where it can be told. Empty when nothing was recorded.
 std::string LastThrowStackText();
 
-// Writes LastThrowStackText() to c:\lyrane.log, replacing the file. Never throws; a failure to
+// Writes LastThrowStackText() to the log (c:\lyrane.log, else the fallback), replacing the file. Never throws; a failure to
 // write is silent.
 void ExceptionLog() noexcept;
 

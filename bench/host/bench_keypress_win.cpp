@@ -1,7 +1,8 @@
 // bench_keypress: the global shortcuts' input path inside the Winamp stand-in, in two parts.
 //
 // Key press to command: time from SendInput of a bound key press to the WM_COMMAND that reaches
-// the stand-in's main window, through the shipped path (lyranehk.dll's hooks on the plug-in's
+// the stand-in's main window, for a single key (F9) and for two chords, Left Windows + Right and
+// Left Ctrl + Right (the modifier goes down before the time starts), through the shipped path (lyranehk.dll's hooks on the plug-in's
 // checker thread, the match there, the run request posted to the command window) against a bare
 // low-level hook that posts the command itself, and against the protocol's floor: a bare hook
 // that asks a window of another thread, then posts. The paths alternate press by press (ABBA),
@@ -37,7 +38,19 @@ namespace {
 
 using namespace lyrane;
 
-constexpr WORD kBoundKey = VK_F9;
+// The kinds of shortcut pressed; each is bound to Next.
+enum Chord : int { kSingleKey, kWindowsChord, kCtrlChord, kChordCount };
+struct ChordKeys {
+  const char* name;
+  WORD modifier;  // held before the timed press, 0 for none
+  WORD key;       // the timed press
+};
+const ChordKeys kChords[kChordCount] = {
+    {.name = "F9", .modifier = 0, .key = VK_F9},
+    {.name = "Left Windows + Right", .modifier = VK_LWIN, .key = VK_RIGHT},
+    {.name = "Left Ctrl + Right", .modifier = VK_LCONTROL, .key = VK_RIGHT},
+};
+std::atomic<WORD> gBoundKey{VK_F9};  // the key the bare hooks act on
 constexpr WPARAM kCommand = winamp::WINAMP_BUTTON5;  // Next
 constexpr DWORD kPressTimeoutMs = 1000;
 // The shipped hook asks its checker with these; the bare paths that ask do the same.
@@ -114,7 +127,7 @@ LRESULT CALLBACK CheckerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK BareKeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN) &&
-      reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == kBoundKey) {
+      reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == gBoundKey.load(std::memory_order_relaxed)) {
     HWND target = gMain;
     UINT msg = WM_COMMAND;
     if (gBarePath != kBare) {
@@ -254,6 +267,7 @@ struct Options {
 
 struct Sample {
   int round;
+  Chord chord;
   Path path;
   double totalUs;   // SendInput called -> WM_COMMAND at Winamp's main window
   double returnUs;  // SendInput called -> SendInput returned
@@ -306,12 +320,23 @@ bool UsePath(Run& run, Path p) {
 
 using uitest::SendKey;
 
+// Until the hooks' threads have answered after everything sent so far.
+void SyncHooks() {
+  SendMessageTimeoutA(gHookCtl, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
+  SendMessageTimeoutA(gChecker, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
+}
+
 // One press: true with the sample filled when the command arrived in time.
 bool Press(Run& run, Sample& s) {
+  const ChordKeys& c = kChords[s.chord];
+  if (c.modifier) {
+    SendKey(c.modifier, false);
+    SyncHooks();
+  }
   ResetEvent(gArrived);
   const long before = gArrivals.load(std::memory_order_acquire);
   const long long t0 = Now();
-  SendKey(kBoundKey, false);
+  SendKey(c.key, false);
   const long long returned = Now();
   bool arrived = false;
   const DWORD deadline = GetTickCount() + kPressTimeoutMs;
@@ -325,14 +350,17 @@ bool Press(Run& run, Sample& s) {
     WaitForSingleObject(gArrived, static_cast<DWORD>(left));
   }
   const long long t1 = gArrivedAt.load(std::memory_order_relaxed);
-  SendKey(kBoundKey, true);
-  // The key-up has been through the hooks once their threads answer after it.
-  SendMessageTimeoutA(gHookCtl, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
-  SendMessageTimeoutA(gChecker, WM_NULL, 0, 0, SMTO_NORMAL, kPressTimeoutMs, nullptr);
+  SendKey(c.key, true);
+  if (c.modifier) SendKey(c.modifier, true);
+  // The key-ups have been through the hooks once their threads answer after them; the Windows
+  // key's release may bring the Start-menu mask, which goes through them once more.
+  SyncHooks();
+  SyncHooks();
   if (gArrivals.load(std::memory_order_acquire) - before > 1) {
     // Two commands for one press: the other path's hook was still installed.
     ++run.failures;
-    fprintf(stderr, "bench_keypress: one press of the %s path brought two commands\n", kPathNames[s.path]);
+    fprintf(stderr, "bench_keypress: one press of %s on the %s path brought two commands\n", kChords[s.chord].name,
+            kPathNames[s.path]);
     return false;
   }
   if (!arrived) {
@@ -350,31 +378,35 @@ void PressRounds(Run& run) {
   if (run.options.breakdown) paths.insert(paths.end(), {kAskRelay, kAskSame});
   const int rounds = run.options.warmup + run.options.presses;
   for (int round = 0; round < rounds && !run.failures; ++round) {
-    // Forward on even rounds, backward on odd ones: no path always goes first.
-    std::vector<Path> order = paths;
-    if (round % 2) std::reverse(order.begin(), order.end());
-    for (Path p : order) {
-      if (!UsePath(run, p)) {
-        fprintf(stderr, "bench_keypress: cannot install the hook of the %s path\n", kPathNames[p]);
-        ++run.failures;
-        break;
-      }
-      Sleep(run.options.gapMs);
-      Sample s{round, p, 0, 0};
-      if (!Press(run, s)) {
-        if (run.failures) break;
-        // A path that keeps missing is broken, not slow: stop rather than wait out every press.
-        if (++run.timeouts[p] >= 10 && run.timeouts[p] > round / 10) {
-          fprintf(stderr, "bench_keypress: %d of %d presses of the %s path brought no command\n", run.timeouts[p],
-                  round + 1, kPathNames[p]);
+    for (int chord = 0; chord < kChordCount && !run.failures; ++chord) {
+      gBoundKey = kChords[chord].key;
+      // Forward on even rounds, backward on odd ones: no path always goes first.
+      std::vector<Path> order = paths;
+      if (round % 2) std::reverse(order.begin(), order.end());
+      for (Path p : order) {
+        if (!UsePath(run, p)) {
+          fprintf(stderr, "bench_keypress: cannot install the hook of the %s path\n", kPathNames[p]);
           ++run.failures;
           break;
         }
-        continue;
+        Sleep(run.options.gapMs);
+        Sample s{round, static_cast<Chord>(chord), p, 0, 0};
+        if (!Press(run, s)) {
+          if (run.failures) break;
+          // A path that keeps missing is broken, not slow: stop rather than wait out every press.
+          if (++run.timeouts[p] >= 10 && run.timeouts[p] > round / 10) {
+            fprintf(stderr, "bench_keypress: %d of %d presses of the %s path brought no command\n", run.timeouts[p],
+                    round + 1, kPathNames[p]);
+            ++run.failures;
+            break;
+          }
+          continue;
+        }
+        if (round >= run.options.warmup) run.samples.push_back(s);
       }
-      if (round >= run.options.warmup) run.samples.push_back(s);
     }
   }
+  gBoundKey = VK_F9;
   UsePath(run, kPlugin);
 }
 
@@ -509,11 +541,14 @@ using lyrane_test::Bind;
 void WriteSettings() {
   auto s = CreateSettings();
   s->Enabled = true;
+  // My Playlist off: the stand-in quits here without Winamp writing its playlist first.
+  s->myPlaylistOptions.Enabled = false;
   Bind(*s, "[91, 37]", WinampCommand::wacPrev);                          // Left Windows + Left
   Bind(*s, "[91, 39]", WinampCommand::wacNext);                          // Left Windows + Right
   Bind(*s, "[91, 38]", WinampCommand::wacVolUp);                         // Left Windows + Up
   Bind(*s, "[91, 40]", WinampCommand::wacVolDown);                       // Left Windows + Down
   Bind(*s, "[17, 162]", WinampCommand::wacVolUp, MouseWheel::mhForward);  // Left Ctrl + wheel forward
+  Bind(*s, "[17, 162, 39]", WinampCommand::wacNext);                     // Left Ctrl + Right
   Bind(*s, "[17, 162, 18, 164, 80]", WinampCommand::wacPlayPause);       // Left Ctrl + Left Alt + P
   Bind(*s, "[17, 162, 18, 164, 83]", WinampCommand::wacStop);            // Left Ctrl + Left Alt + S
   Bind(*s, "[120]", WinampCommand::wacNext);                             // F9
@@ -527,10 +562,10 @@ struct Figures {
   double median = 0, p90 = 0, min = 0, max = 0, returnMedian = 0;
 };
 
-Figures FiguresOf(const std::vector<Sample>& samples, Path p) {
+Figures FiguresOf(const std::vector<Sample>& samples, Chord c, Path p) {
   std::vector<double> total, ret;
   for (const auto& s : samples)
-    if (s.path == p) {
+    if (s.chord == c && s.path == p) {
       total.push_back(s.totalUs);
       ret.push_back(s.returnUs);
     }
@@ -560,17 +595,18 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 }
 
 void PrintPresses(const Run& run) {
-  printf("key press (F9, bound to Next) to WM_COMMAND at Winamp's main window\n");
-  printf("%d measured presses per path after %d discarded, paths alternating press by press\n\n",
+  printf("key press to WM_COMMAND at Winamp's main window (each shortcut bound to Next)\n");
+  printf("%d measured presses per shortcut and path after %d discarded, paths alternating press by press\n",
          run.options.presses, run.options.warmup);
-  printf("%-10s %6s %10s %10s %10s %10s %14s\n", "path", "n", "median us", "p90 us", "min us", "max us",
-         "SendInput back");
   const int shown = run.options.breakdown ? kPathCount : kProtocol + 1;
-  Figures fig[kPathCount];
-  for (int p = 0; p < shown; ++p) {
-    fig[p] = FiguresOf(run.samples, static_cast<Path>(p));
-    printf("%-10s %6zu %10.0f %10.0f %10.0f %10.0f %14.0f\n", kPathNames[p], fig[p].n, fig[p].median, fig[p].p90,
-           fig[p].min, fig[p].max, fig[p].returnMedian);
+  for (int c = 0; c < kChordCount; ++c) {
+    printf("\n%s\n%-10s %6s %10s %10s %10s %10s %14s\n", kChords[c].name, "path", "n", "median us", "p90 us",
+           "min us", "max us", "SendInput back");
+    for (int p = 0; p < shown; ++p) {
+      const Figures f = FiguresOf(run.samples, static_cast<Chord>(c), static_cast<Path>(p));
+      printf("%-10s %6zu %10.0f %10.0f %10.0f %10.0f %14.0f\n", kPathNames[p], f.n, f.median, f.p90, f.min, f.max,
+             f.returnMedian);
+    }
   }
   printf("\n");
   for (int p = 0; p < shown; ++p) printf("  %-10s %s\n", kPathNames[p], kPathWhat[p]);
@@ -578,11 +614,18 @@ void PrintPresses(const Run& run) {
   for (int p = 0; p < shown; ++p)
     if (run.timeouts[p]) printf("%s: %d presses brought no command within %lu ms\n", kPathNames[p], run.timeouts[p],
                                 static_cast<unsigned long>(kPressTimeoutMs));
-  if (!fig[kPlugin].n || !fig[kBare].n || !fig[kProtocol].n) return;
-  const double ratio = fig[kPlugin].median / fig[kBare].median;
-  printf("\nmedian plug-in / bare hook: %.2f (target at most 1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "not met");
-  printf("median plug-in / protocol floor: %.2f\n", fig[kPlugin].median / fig[kProtocol].median);
-  printf("median protocol floor / bare hook: %.2f\n", fig[kProtocol].median / fig[kBare].median);
+  printf("\n");
+  for (int c = 0; c < kChordCount; ++c) {
+    const Figures plugin = FiguresOf(run.samples, static_cast<Chord>(c), kPlugin);
+    const Figures bare = FiguresOf(run.samples, static_cast<Chord>(c), kBare);
+    const Figures floor = FiguresOf(run.samples, static_cast<Chord>(c), kProtocol);
+    if (!plugin.n || !bare.n || !floor.n) continue;
+    const double ratio = plugin.median / bare.median;
+    // The chords' target: as fast as a bare hook on a thread of its own, within 20%.
+    const double target = c == kSingleKey ? 1.5 : 1.2;
+    printf("%-22s median plug-in / bare hook: %.2f (target at most %.2f: %s); plug-in / protocol floor: %.2f\n",
+           kChords[c].name, ratio, target, ratio <= target ? "met" : "not met", plugin.median / floor.median);
+  }
 }
 
 void PrintStalls(const Run& run) {
@@ -608,13 +651,13 @@ int main(int argc, char** argv) {
     fprintf(stderr,
             "usage: bench_keypress [--presses N] [--warmup N] [--gap MS] [--breakdown] [--stall MS]\n"
             "                      [--stall-events N] [--samples FILE]\n"
-            "  --presses      measured presses per path (200; 0 for the stall part alone)\n"
+            "  --presses      measured presses per shortcut and path (200; 0 for the stall part alone)\n"
             "  --warmup       presses per path discarded first (20)\n"
             "  --gap          pause before each press, in ms (10)\n"
             "  --breakdown    also time bare hooks built like the old shipped path, hop by hop\n"
             "  --stall        how long Winamp's thread is busy, in ms (3000; 0: no stall part)\n"
             "  --stall-events keys, and as many pointer moves, typed during each stall (10)\n"
-            "  --samples      write every measured press to FILE (round, path, total us, SendInput us)\n");
+            "  --samples      write every measured press to FILE (round, shortcut, path, total us, SendInput us)\n");
     return 2;
   }
   LARGE_INTEGER freq;
@@ -726,15 +769,16 @@ int main(int argc, char** argv) {
   if (!run.stalls.empty()) PrintStalls(run);
   if (run.failures) return 1;  // said above
   if (run.options.presses > 0 &&
-      (!FiguresOf(run.samples, kPlugin).n || !FiguresOf(run.samples, kBare).n)) {
+      (!FiguresOf(run.samples, kSingleKey, kPlugin).n || !FiguresOf(run.samples, kSingleKey, kBare).n)) {
     fprintf(stderr, "bench_keypress: no press of a path brought its command\n");
     return 1;
   }
   if (!run.options.samples.empty()) {
     std::ofstream out(run.options.samples, std::ios::trunc);
-    out << "round,path,total_us,sendinput_us\n";
+    out << "round,shortcut,path,total_us,sendinput_us\n";
     for (const auto& s : run.samples)
-      out << s.round << ',' << kPathNames[s.path] << ',' << s.totalUs << ',' << s.returnUs << '\n';
+      out << s.round << ',' << kChords[s.chord].name << ',' << kPathNames[s.path] << ',' << s.totalUs << ','
+          << s.returnUs << '\n';
     out.close();
     if (!out) {
       fprintf(stderr, "bench_keypress: cannot write %s\n", run.options.samples.c_str());

@@ -267,4 +267,34 @@ TEST(ExceptionLog, NothingRecordedWritesAnEmptyLog) {
   EXPECT_EQ(text, "");
 }
 
+// On current Windows a standard user cannot create c:\lyrane.log; the log then goes to the user's
+// settings folder, and there too it holds only the last stack. A folder of that name makes the
+// file uncreatable here.
+TEST(ExceptionLog, GoesToTheSettingsFolderWhenCCannotBeWritten) {
+  DeleteFileA(kExceptionLogPath);
+  ASSERT_TRUE(CreateDirectoryA(kExceptionLogPath, nullptr));
+  const std::string fallback = FallbackExceptionLogPath();
+  CreateDirectoryA(Info::UserDataFolder().append("\\RDW").c_str(), nullptr);
+  CreateDirectoryA(Info::UserProductFolder().c_str(), nullptr);
+  { std::ofstream(fallback) << "stale contents of an earlier failure\n"; }
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ThrowingWndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "ThrowingWindow";
+  RegisterClassA(&wc);  // a second call finds the class registered
+  HWND wnd = CreateWindowExA(0, "ThrowingWindow", "", 0, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+  const LRESULT answer = wnd ? SendMessageA(wnd, WM_APP, 0, 0) : 0;
+  if (wnd) DestroyWindow(wnd);
+  const DWORD attributes = GetFileAttributesA(kExceptionLogPath);
+  RemoveDirectoryA(kExceptionLogPath);
+  const std::string log = ReadFile(fallback);
+  DeleteFileA(fallback.c_str());
+
+  ASSERT_NE(wnd, nullptr);
+  EXPECT_EQ(answer, -7);
+  EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(log.find("stale"), std::string::npos) << "the log is replaced, not appended to";
+  EXPECT_NE(log.find("test_errors.exe+0x"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -124,6 +124,60 @@ DWORD WINAPI ReleaseMiddleButton(LPVOID) {
   return 0;
 }
 
+// What reaches the rest of the chain after the library's hooks, as the shell sees it: a hook on a
+// thread of its own, installed before the library's, so the system calls it after theirs.
+class ChainAfterUs {
+ public:
+  struct Event {
+    DWORD vk;
+    bool up;
+  };
+  ChainAfterUs() {
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, &id_);
+    WaitForSingleObject(ready_, 5000);
+  }
+  ~ChainAfterUs() {
+    PostThreadMessageA(id_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, 5000);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+  }
+  bool installed() const { return hook_ != nullptr; }
+  std::vector<Event> Events() {
+    EnterCriticalSection(&lock);
+    auto out = events_;
+    LeaveCriticalSection(&lock);
+    return out;
+  }
+
+ private:
+  static inline ChainAfterUs* self = nullptr;
+  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+      const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+      EnterCriticalSection(&lock);
+      self->events_.push_back({k->vkCode, wParam == WM_KEYUP || wParam == WM_SYSKEYUP});
+      LeaveCriticalSection(&lock);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static DWORD WINAPI Run(LPVOID param) {
+    self = static_cast<ChainAfterUs*>(param);
+    MSG m;
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for WM_QUIT
+    self->hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, Proc, GetModuleHandleA(nullptr), 0);
+    SetEvent(self->ready_);
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    if (self->hook_) UnhookWindowsHookEx(self->hook_);
+    return 0;
+  }
+  HANDLE ready_ = nullptr, thread_ = nullptr;
+  DWORD id_ = 0;
+  HHOOK hook_ = nullptr;
+  std::vector<Event> events_;
+};
+
 class Hook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitializeCriticalSection(&lock); }
@@ -302,5 +356,87 @@ TEST_F(Hook, SwallowedKeyStaysDownUntilItsKeyUp) {
   EXPECT_EQ(seen[2], (Keys{'K'}));
   EXPECT_EQ(runs, (std::vector<WPARAM>{0, 1}));
 }
+
+// The Start-menu mask: Windows opens the Start menu when a Windows key goes up with no other key
+// seen since it went down. When a shortcut with a Windows key fired, an unused key (vkE8) must
+// reach the shell between the Windows key's press and its release, and only then; and it is sent
+// at the release, not on the shortcut's own path.
+struct MaskCase {
+  const char* name;
+  std::vector<WORD> held;  // pressed in order, released in reverse around the taps of `key`
+  WORD key;
+  int taps;
+  Keys binding;
+  int masks;  // vkE8 presses the shell sees, each before the Windows key's release
+};
+
+const MaskCase kMaskCases[] = {
+    {.name = "LeftWindowsShortcut", .held = {VK_LWIN}, .key = 'K', .taps = 1, .binding = {VK_LWIN, 'K'}, .masks = 1},
+    {.name = "RightWindowsShortcut", .held = {VK_RWIN}, .key = 'K', .taps = 1, .binding = {VK_RWIN, 'K'}, .masks = 1},
+    {.name = "ShortcutTwiceOneRelease", .held = {VK_LWIN}, .key = 'K', .taps = 2, .binding = {VK_LWIN, 'K'},
+     .masks = 1},
+    {.name = "WindowsKeyWithoutShortcut", .held = {VK_LWIN}, .key = 'J', .taps = 1, .binding = {VK_LWIN, 'K'},
+     .masks = 0},
+    {.name = "CtrlShortcut", .held = {VK_LCONTROL}, .key = 'K', .taps = 1,
+     .binding = {VK_CONTROL, VK_LCONTROL, 'K'}, .masks = 0},
+};
+
+class StartMenuMask : public Hook, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(StartMenuMask, ReachesTheShellBeforeTheWindowsKeyGoesUpOnlyAfterAShortcut) {
+  const MaskCase& c = GetParam();
+  Bind(c.binding);
+  // The recorder goes in first, so the library's hooks come before it in the chain.
+  ASSERT_TRUE(setHooks_(FALSE));
+  ChainAfterUs shell;
+  ASSERT_TRUE(shell.installed());
+  ASSERT_TRUE(setHooks_(TRUE));
+  Pump(50);
+
+  for (WORD vk : c.held) Key(vk, false);
+  size_t masksOnThePress = 0;
+  for (int i = 0; i < c.taps; ++i) {
+    Key(c.key, false);
+    for (const auto& e : shell.Events()) masksOnThePress += e.vk == 0xE8;
+    Key(c.key, true);
+  }
+  for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) Key(*it, true);
+  Pump(100);
+
+  const bool bound = c.binding.count(c.key) != 0;
+  EXPECT_EQ(runs.size(), bound ? static_cast<size_t>(c.taps) : 0u);
+  EXPECT_EQ(masksOnThePress, 0u) << "the mask is sent on the shortcut's own path";
+  const auto seen = shell.Events();
+  std::string order;
+  for (const auto& e : seen) order += std::to_string(e.vk) + (e.up ? "^ " : "v ");
+  int masks = 0;
+  size_t lastMaskUp = 0, windowsDown = seen.size(), windowsUp = seen.size();
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const bool windows = seen[i].vk == VK_LWIN || seen[i].vk == VK_RWIN;
+    if (windows && !seen[i].up && windowsDown == seen.size()) windowsDown = i;
+    if (windows && seen[i].up) windowsUp = i;
+    if (seen[i].vk == 0xE8 && !seen[i].up) ++masks;
+    if (seen[i].vk == 0xE8 && seen[i].up) lastMaskUp = i;
+  }
+  EXPECT_EQ(masks, c.masks) << order;
+  if (c.masks) {
+    ASSERT_LT(windowsDown, seen.size()) << order;
+    ASSERT_LT(windowsUp, seen.size()) << "the Windows key's release never reached the shell: " << order;
+    EXPECT_GT(lastMaskUp, windowsDown) << order;
+    EXPECT_LT(lastMaskUp, windowsUp) << "the mask came after the Windows key went up: " << order;
+  }
+  for (const auto& e : seen) EXPECT_FALSE(bound && e.vk == c.key && !e.up) << "a swallowed key-down passed: " << order;
+  for (WORD vk : c.held) EXPECT_FALSE(SystemDown(vk)) << vk;
+  EXPECT_FALSE(SystemDown(0xE8));
+
+  // The next shortcut after the release asks with no Windows key left in the state.
+  Key('K', false);
+  Key('K', true);
+  ASSERT_FALSE(Requests().empty());
+  EXPECT_EQ(Requests().back(), (Keys{'K'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chords, StartMenuMask, ::testing::ValuesIn(kMaskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

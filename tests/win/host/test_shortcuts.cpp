@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -17,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/exclog_win.h"
+#include "base/files_win.h"
+#include "base/info_win.h"
+#include "hook/hooklog_win.h"
 #include "settings/config_win.h"
 #include "tests/support/settingsfiles.h"
 #include "tests/support/uitest.h"
@@ -43,6 +48,8 @@ class Shortcuts : public ::testing::Test {
   void WriteSettings(bool enabled) {
     auto s = CreateSettings();
     s->Enabled = enabled;
+    // My Playlist off: the stand-in quits here without Winamp writing its playlist first.
+    s->myPlaylistOptions.Enabled = false;
     Bind(*s, "[91, 39]", WinampCommand::wacNext);                         // Left Windows + Right
     Bind(*s, "[17, 162]", WinampCommand::wacVolUp, MouseWheel::mhForward);  // Left Ctrl + wheel forward
     Bind(*s, "[17, 162, 4]", WinampCommand::wacStop);                     // Left Ctrl + Middle Button
@@ -253,37 +260,253 @@ TEST_F(Shortcuts, QuitWhileKeysAreHeldLeavesNoKeyDownAndNoThread) {
   for (int vk : {int{'A'}, VK_LWIN, VK_RIGHT}) EXPECT_FALSE(GetAsyncKeyState(vk) & 0x8000) << vk;
 }
 
-// The test copy of lyranehk.dll removes its hooks behind its own back at a press of F24, as the
-// system removes a hook that answered too late. The library sees input its hooks never saw and
-// installs them again: a shortcut pressed afterwards runs within a second, even when its first
-// press went by unseen.
-TEST_F(Shortcuts, HookWatchInstallsRemovedHooksAgain) {
+// --- the hook watch, with the test copy of lyranehk.dll ---
+
+// Counts the key-hook library's installs of its keyboard hook: while this lives, the library's
+// import of SetWindowsHookExA points at a counter that calls the real one.
+class InstallCounter {
+ public:
+  explicit InstallCounter(HMODULE library) {
+    installs = 0;
+    real = reinterpret_cast<SetHookFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowsHookExA")));
+    if (!library || !real) return;
+    auto* base = reinterpret_cast<BYTE*>(library);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); dir.VirtualAddress && d->Name; ++d)
+      for (auto* t = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk); t->u1.Function; ++t)
+        if (t->u1.Function == reinterpret_cast<ULONG_PTR>(real)) slot_ = &t->u1.Function;
+    if (slot_) Write(reinterpret_cast<ULONG_PTR>(&Counting));
+  }
+  ~InstallCounter() {
+    if (slot_) Write(reinterpret_cast<ULONG_PTR>(real));
+  }
+  InstallCounter(const InstallCounter&) = delete;
+  InstallCounter& operator=(const InstallCounter&) = delete;
+  bool patched() const { return slot_ != nullptr; }
+  static int Installs() { return installs.load(); }
+
+ private:
+  using SetHookFn = HHOOK(WINAPI*)(int, HOOKPROC, HINSTANCE, DWORD);
+  static HHOOK WINAPI Counting(int id, HOOKPROC proc, HINSTANCE module, DWORD thread) {
+    if (id == WH_KEYBOARD_LL) ++installs;
+    return real(id, proc, module, thread);
+  }
+  template <class T>
+  void Write(T value) {
+    DWORD was = 0;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &was);
+    *slot_ = value;
+    VirtualProtect(slot_, sizeof *slot_, was, &was);
+  }
+  static inline SetHookFn real = nullptr;
+  static inline std::atomic<int> installs{0};
+  decltype(IMAGE_THUNK_DATA::u1.Function)* slot_ = nullptr;
+};
+
+std::string HookLogText() {
+  try {
+    return ReadWholeFile(HookLogPath(), 1 << 20, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  } catch (...) {
+    return {};
+  }
+}
+
+size_t LinesOf(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Another program's keyboard hook on a thread of its own, installed after ours (so the system
+// calls it first), that swallows every F23. A fighting neighbour installs itself again every
+// 300 ms, each time in front of ours.
+class ForeignHook {
+ public:
+  explicit ForeignHook(bool fighting) {
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = std::thread([this, ready, fighting] {
+      MSG m;
+      PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+      id_ = GetCurrentThreadId();
+      hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, Proc, GetModuleHandleA(nullptr), 0);
+      if (fighting) SetTimer(nullptr, 0, 300, nullptr);
+      SetEvent(ready);
+      while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        if (m.message == WM_TIMER) {
+          HHOOK again = SetWindowsHookExA(WH_KEYBOARD_LL, Proc, GetModuleHandleA(nullptr), 0);
+          if (again) UnhookWindowsHookEx(std::exchange(hook_, again));
+        }
+        DispatchMessageA(&m);
+      }
+      if (hook_) UnhookWindowsHookEx(hook_);
+    });
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+  }
+  ~ForeignHook() {
+    PostThreadMessageA(id_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  bool installed() const { return hook_ != nullptr; }
+  static int Swallowed() { return swallowed.load(); }
+
+ private:
+  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == VK_F23) {
+      ++swallowed;
+      return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline std::atomic<int> swallowed{0};
+  std::thread thread_;
+  std::atomic<DWORD> id_{0};
+  HHOOK hook_ = nullptr;
+};
+
+class HookWatch : public Shortcuts {
+ protected:
+  void SetUp() override {
+    DeleteFileA(HookLogPath().c_str());
+    SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
+    Shortcuts::TearDown();
+    DeleteFileA(HookLogPath().c_str());
+  }
+  // Starts the plug-in and checks that a shortcut runs; the counter then sees every install.
+  void Start() {
+    WriteSettings(true);
+    ASSERT_EQ(sim.LoadPlugins(), 1);
+    sim.ClearRecord();
+    Chord({VK_F9});
+    ASSERT_EQ(Commands().size(), 1u);
+  }
+  // Presses F9 until its command runs, for up to 3 s; the time it took, or -1.
+  long PressUntilItRuns() {
+    const size_t before = Commands().size();
+    const DWORD first = GetTickCount();
+    while (GetTickCount() - first < 3000) {
+      Key(VK_F9, false);
+      Key(VK_F9, true);
+      if (Commands().size() > before) return static_cast<long>(GetTickCount() - first);
+    }
+    return -1;
+  }
+};
+
+// The test copy removes its hooks behind its own back at a press of F24, as the system removes a
+// hook that answered too late. The library sees input its hooks never saw and installs them
+// again, once, with one line in its own log (the exception log is not touched): a shortcut
+// pressed afterwards runs within a second, even when its first press went by unseen.
+TEST_F(HookWatch, HookWatchInstallsRemovedHooksAgain) {
   SetEnvironmentVariableA("LYRANE_FAULT", "Hook.DropOnF24");
-  DeleteFileA("c:\\lyrane.log");
-  WriteSettings(true);
-  ASSERT_EQ(sim.LoadPlugins(), 1);
-  sim.ClearRecord();
-  Chord({VK_F9});
-  ASSERT_EQ(Commands().size(), 1u);
+  { std::ofstream(kExceptionLogPath, std::ios::trunc) << "the last stack\r\n"; }
+  Start();
+  InstallCounter counter(GetModuleHandleA("lyranehk.dll"));
+  ASSERT_TRUE(counter.patched());
 
   Chord({VK_F24});  // the hooks are gone from here on
-  const DWORD firstPress = GetTickCount();
-  DWORD ranAfter = 0;
-  while (Commands().size() < 2 && GetTickCount() - firstPress < 3000) {
-    Key(VK_F9, false);
-    Key(VK_F9, true);
-    if (Commands().size() >= 2) ranAfter = GetTickCount() - firstPress;
-  }
+  const long ranAfter = PressUntilItRuns();
   SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
-  ASSERT_EQ(Commands().size(), 2u) << "the shortcut never ran again";
-  EXPECT_LE(ranAfter, 1000u);
-  std::ifstream log("c:\\lyrane.log");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  ASSERT_GE(ranAfter, 0) << "the shortcut never ran again";
+  EXPECT_LE(ranAfter, 1000);
+  EXPECT_EQ(InstallCounter::Installs(), 1);
+  const std::string text = HookLogText();
+  EXPECT_EQ(LinesOf(text), 1u) << text;
   EXPECT_NE(text.find("they are installed again"), std::string::npos) << text;
+  std::ifstream log(kExceptionLogPath);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>()), "the last stack\r\n")
+      << "the exception log holds the last stack only";
+  log.close();
+  DeleteFileA(kExceptionLogPath);
 
   // And the hooks work on as before.
   Chord({VK_F9});
   EXPECT_EQ(Commands().size(), 3u);
+}
+
+// Input that did not reach our hooks although they are there, again and again for two seconds:
+// on the user's desktop that is one episode, one install and one line; on another desktop (the
+// secure desktop, the lock screen) nothing at all, also once the desktop is back. Wine cannot
+// switch the input desktop, so fault points stand in for it: F23 goes by unseen, and the desktop
+// check or the session's lock flag answers as on the secure desktop.
+struct BackOffCase {
+  const char* name;
+  const char* faults;  // LYRANE_FAULT while the keys are pressed
+  int foreign;         // 0 none, 1 a foreign hook swallowing F23, 2 one that also installs itself again and again
+  int installs;        // exactly, or at most when a foreign hook decides
+};
+
+const BackOffCase kBackOffCases[] = {
+    {.name = "InputTheHooksNeverSee", .faults = "Hook.BlindToF23", .foreign = 0, .installs = 1},
+    {.name = "OtherDesktop", .faults = "Hook.BlindToF23;Hook.OtherDesktop", .foreign = 0, .installs = 0},
+    {.name = "LockedSession", .faults = "Hook.BlindToF23;Hook.SessionLocked", .foreign = 0, .installs = 0},
+    {.name = "ForeignHookSwallowsKeys", .faults = "", .foreign = 1, .installs = 1},
+    {.name = "ForeignHookInstallsItselfAgain", .faults = "", .foreign = 2, .installs = 1},
+};
+
+class HookWatchBackOff : public HookWatch, public ::testing::WithParamInterface<BackOffCase> {};
+
+TEST_P(HookWatchBackOff, HookWatchInstallsOncePerEpisodeAndNotOnAnotherDesktop) {
+  const BackOffCase& c = GetParam();
+  Start();
+  InstallCounter counter(GetModuleHandleA("lyranehk.dll"));
+  ASSERT_TRUE(counter.patched());
+  std::unique_ptr<ForeignHook> foreign;
+  if (c.foreign) {
+    foreign = std::make_unique<ForeignHook>(c.foreign == 2);
+    ASSERT_TRUE(foreign->installed());
+  }
+  const int swallowedBefore = ForeignHook::Swallowed();
+  SetEnvironmentVariableA("LYRANE_FAULT", c.faults);
+  for (int i = 0; i < 16; ++i) {  // about two seconds: eight looks of the watch
+    Key(VK_F23, false);
+    Key(VK_F23, true);
+  }
+  testhost::WinampSim::Pump(400);  // the watch looks once more while the faults hold
+  SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
+  testhost::WinampSim::Pump(400);  // and once after: the desktop is back
+  if (c.foreign) EXPECT_GT(ForeignHook::Swallowed(), swallowedBefore) << "the foreign hook saw no F23";
+
+  // Every case leaves a working shortcut behind.
+  EXPECT_GE(PressUntilItRuns(), 0) << "the shortcut no longer runs";
+  testhost::WinampSim::Pump(400);
+  const std::string text = HookLogText();
+  if (c.foreign) {
+    // Whether the system counts a key another hook swallowed as input differs (Windows does).
+    EXPECT_LE(InstallCounter::Installs(), c.installs);
+  } else {
+    EXPECT_EQ(InstallCounter::Installs(), c.installs);
+  }
+  EXPECT_EQ(LinesOf(text), static_cast<size_t>(InstallCounter::Installs())) << text;
+  std::printf("%s: %d install(s), %zu log line(s)\n", c.name, InstallCounter::Installs(), LinesOf(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HookWatchBackOff, ::testing::ValuesIn(kBackOffCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The hook's log keeps only its tail: past its bound it is cut to its last whole lines, and the
+// new line follows them.
+TEST_F(HookWatch, HookWatchLogKeepsItsTail) {
+  std::string old;
+  for (int i = 0; old.size() <= kHookLogMaxBytes + 100; ++i) old += "old line " + std::to_string(100000 + i) + "\r\n";
+  const std::string lastOld = old.substr(old.rfind("old line", old.size() - 3));
+  CreateDirectoryA(Info::UserProductFolder().c_str(), nullptr);
+  WriteFileReplacing(HookLogPath(), old);
+  SetEnvironmentVariableA("LYRANE_FAULT", "Hook.DropOnF24");
+  Start();
+  Chord({VK_F24});
+  ASSERT_GE(PressUntilItRuns(), 0);
+  testhost::WinampSim::Pump(300);
+
+  const std::string text = HookLogText();
+  EXPECT_LE(text.size(), kHookLogMaxBytes);
+  EXPECT_GE(text.size(), kHookLogKeepBytes / 2);
+  EXPECT_EQ(text.rfind("old line", 0), 0u) << "the tail starts with a whole line";
+  EXPECT_NE(text.find(lastOld), std::string::npos) << "the newest old lines stay";
+  const std::string tail = text.substr(text.find(lastOld) + lastOld.size());
+  EXPECT_NE(tail.find("they are installed again"), std::string::npos) << tail;
+  EXPECT_EQ(LinesOf(tail), 1u) << tail;
 }
 
 TEST_F(Shortcuts, KeyPressRunsTheBoundCommand) {
