@@ -53,10 +53,12 @@ PropInfo BoolField(const char* name, B T::*field, std::optional<bool> def) {
 }
 
 template <class T>
-PropInfo StringField(const char* name, std::string T::*field) {
-  return Props<T>::String(
+PropInfo StringField(const char* name, std::string T::*field, std::function<std::string()> initial = nullptr) {
+  PropInfo p = Props<T>::String(
       name, [field](const T& o) { return o.*field; },
       [field](T& o, const std::string& v) { o.*field = v; });
+  p.initialString = std::move(initial);
+  return p;
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ const PropertyTable& WinampGuardOptions::Properties() const {
       Field<T>("EQWindow", PropKind::Set, &T::EQWindow, std::nullopt, &EQWindowEnum()),
       Field<T>("PlaylistWindow", PropKind::Set, &T::PlaylistWindow, std::nullopt,
                &PlaylistWindowEnum()),
-      StringField<T>("Password", &T::Password),
+      StringField<T>("Password", &T::Password, [] { return std::string(kEmptyPasswordDigest); }),
   };
   return table;
 }
@@ -94,7 +96,7 @@ const PropertyTable& TrackInfoOptions::Properties() const {
       BoolField<T>("SmartBlending", &T::SmartBlending, true),
       Field<T>("Width", PropKind::Int32, &T::Width, std::nullopt),
       StringField<T>("FontColor", &T::FontColor),
-      StringField<T>("FontName", &T::FontName),
+      StringField<T>("FontName", &T::FontName, [] { return std::string(kDefaultFontName); }),
   };
   return table;
 }
@@ -136,7 +138,7 @@ const PropertyTable& Settings::Properties() const {
   static const PropertyTable table = {
       Props<T>::SubObject("Hotkeys", [](T& s) -> StreamingClass* { return &s.Hotkeys; }),
       BoolField<T>("Enabled", &T::Enabled, true),
-      StringField<T>("Language", &T::Language),
+      StringField<T>("Language", &T::Language, InitialLanguage),
       BoolField<T>("mkbSupport", &T::mkbSupport, true),
       Props<T>::SubObject("WinampGuard", [](T& s) -> StreamingClass* { return &s.winampGuard; }),
       Props<T>::SubObject("tiOptions", [](T& s) -> StreamingClass* { return &s.tiOptions; }),

@@ -34,6 +34,7 @@ enum PlaylistWindowGuard : std::uint8_t { plgsDontMove, plgsDontResize, plgsBloc
 
 // MD5 of CR LF alone: the guard's digest of the empty password, meaning "no password".
 inline constexpr const char* kEmptyPasswordDigest = "81051bcc2cf1bedf378224b0a93e2877";
+inline constexpr const char* kDefaultFontName = "Tahoma";  // the track-information bar's
 
 class WinampGuardOptions : public StreamingClass {
  public:
@@ -73,7 +74,7 @@ class TrackInfoOptions : public StreamingClass {
   bool SmartBlending = true;
   std::int32_t Width = 275;
   std::string FontColor;
-  std::string FontName = "Tahoma";
+  std::string FontName = kDefaultFontName;
 };
 
 // What CaptureFromPlayer asks the player: the playlist index of the current entry, the playing

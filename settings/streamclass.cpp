@@ -64,6 +64,11 @@ std::string Indent(int level) { return std::string(static_cast<std::size_t>(leve
 
 void WriteString(std::string& out, const std::string& value, int level) {
   std::vector<ValueChar> chars = ValueChars(value);
+  if (chars.empty()) {  // the empty string, as Delphi writes it
+    out += "''";
+    out += kLineEnd;
+    return;
+  }
   if (chars.size() <= kChunk) {
     AppendPieces(out, chars, 0, chars.size());
     out += kLineEnd;
@@ -119,7 +124,7 @@ void WriteProperties(std::string& out, const StreamingClass& obj, const std::str
     if (!p.HasWriter()) continue;  // read-only
     if (p.kind == PropKind::String) {
       std::string v = p.getString(obj);
-      if (v.empty()) continue;
+      if (v.empty() && !(p.initialString && !p.initialString().empty())) continue;
       out += Indent(level) + prefix + p.name + " = ";
       WriteString(out, v, level);
       continue;

@@ -42,6 +42,9 @@ struct PropInfo {
   std::function<void(StreamingClass&, std::int64_t)> setOrdinal;
   std::function<std::string(const StreamingClass&)> getString;
   std::function<void(StreamingClass&, const std::string&)> setString;
+  // A string is written unless it is empty; one whose new object starts non-empty names that
+  // start here, so that an empty value is written too and reads back empty.
+  std::function<std::string()> initialString;
   std::function<StreamingClass*(StreamingClass&)> getSubObject;
 
   bool HasReader() const;

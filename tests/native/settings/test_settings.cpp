@@ -41,6 +41,28 @@ TEST_F(SettingsModel, FreshInstallationText) {
             "end\r\n");
 }
 
+// A string whose new object starts non-empty is written even when empty, so an empty value reads
+// back empty instead of turning into the start value (found by fuzz_objecttext).
+TEST_F(SettingsModel, EmptyStringsWhoseStartIsNotEmptySurviveARoundTrip) {
+  const std::string text =
+      "object TSettings\r\n"
+      "  Language = ''\r\n"
+      "  WinampGuard.Options.Password = ''\r\n"
+      "  tiOptions.FontName = ''\r\n"
+      "end\r\n";
+  std::unique_ptr<Settings> s = Load(text);
+  EXPECT_EQ(s->Language, "");
+  EXPECT_EQ(s->winampGuard.Options.Password, "");
+  EXPECT_EQ(s->tiOptions.FontName, "");
+  const std::string written = s->SaveToText();
+  EXPECT_NE(written.find("  Language = ''\r\n"), std::string::npos) << written;
+  std::unique_ptr<Settings> again = Load(written);
+  EXPECT_EQ(again->Language, "");
+  EXPECT_EQ(again->winampGuard.Options.Password, "");
+  EXPECT_EQ(again->tiOptions.FontName, "");
+  EXPECT_EQ(again->SaveToText(), written);
+}
+
 TEST_F(SettingsModel, InitialValues) {
   Settings s;
   EXPECT_EQ(s.Hotkeys.Count(), 0);
