@@ -58,18 +58,14 @@ ResumePosition::ResumePosition(int trackPos, bool pause)
 
 void ResumePosition::Try() {
   if (done_) return;
-  if (PlayState() != psPlay) {  // stopped or paused by the user meanwhile: theirs, not ours
-    done_ = true;
-    retry_.SetEnabled(false);
-    return;
-  }
-  if (trackPos_ <= 0 || JumpToTime(trackPos_) || GetTickCount() - started_ >= kGiveUpMs) Finish();
+  if (PlayState() != psPlay) return Finish(false);  // stopped or paused by the user meanwhile: theirs
+  if (trackPos_ <= 0 || JumpToTime(trackPos_) || GetTickCount() - started_ >= kGiveUpMs) Finish(pause_);
 }
 
-void ResumePosition::Finish() {
+void ResumePosition::Finish(bool pause) {
   done_ = true;
   retry_.SetEnabled(false);
-  if (pause_) ButtonPause();
+  if (pause) ButtonPause();
 }
 
 std::unique_ptr<ResumePosition> LoadPlaylist(const Settings& settings) {

@@ -34,7 +34,7 @@ class ResumePosition {
 
  private:
   void Try();
-  void Finish();
+  void Finish(bool pause);
   int trackPos_;
   bool pause_;
   bool done_ = false;

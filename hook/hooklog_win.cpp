@@ -64,7 +64,7 @@ void HookLog(const char* text) noexcept {
     const std::string folder = Info::UserProductFolder();
     if (folder.empty()) return;
     CreateFolders(WidePath(folder));
-    const std::wstring path = WidePath(JoinPath(folder, kHookLogName));
+    const std::wstring path = WidePath(HookLogPath());
     SYSTEMTIME t;
     GetLocalTime(&t);
     char line[512];
