@@ -94,10 +94,10 @@ const std::vector<std::string>& Titles() {
 // Titles from a playlist of the world: half the artists and words Cyrillic or Japanese.
 const std::vector<std::string>& WorldTitles() {
   static const std::vector<std::string> titles = MakeTitles(
-      {"The Beatles", u8"Björk", u8"Кино", u8"Земфира", u8"Мумий Тролль", u8"坂本龍一", u8"宇多田ヒカル", "Radiohead",
-       u8"Сплин", "Daft Punk", u8"東京事変", u8"Аквариум"},
-      {"love", "night", u8"ночь", u8"любовь", u8"город", u8"звезда", u8"夜", u8"東京", "river", u8"море", u8"été",
-       "rain", u8"дорога", u8"солнце", u8"桜", "time"});
+      {"The Beatles", "Björk", "Кино", "Земфира", "Мумий Тролль", "坂本龍一", "宇多田ヒカル", "Radiohead",
+       "Сплин", "Daft Punk", "東京事変", "Аквариум"},
+      {"love", "night", "ночь", "любовь", "город", "звезда", "夜", "東京", "river", "море", "été",
+       "rain", "дорога", "солнце", "桜", "time"});
   return titles;
 }
 
@@ -155,7 +155,7 @@ void BM_NarrowingKeystrokeCodePage1252(benchmark::State& state) {
 // Cyrillic typed over titles half Cyrillic and Japanese: "ЛЮ" to "ЛЮБ", in lower case as typed.
 void BM_NarrowingKeystrokeCyrillic(benchmark::State& state) {
   Fixture<> f(WorldTitles());
-  Narrowing(state, f, u8"лю", u8"люб");
+  Narrowing(state, f, "лю", "люб");
 }
 
 void BM_RebuildShortened(benchmark::State& state) {

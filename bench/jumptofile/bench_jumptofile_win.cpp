@@ -61,10 +61,10 @@ int main(int argc, char** argv) {
   WinampDir = sim.folder();
   std::unique_ptr<Settings> settings = CreateSettings();
   settings->jtfTooltips = false;
-  const char* names[] = {"The Beatles", u8"Björk", "Radiohead", "Daft Punk", "Nina Simone", "Queen", "Pixies"};
+  const char* names[] = {"The Beatles", "Björk", "Radiohead", "Daft Punk", "Nina Simone", "Queen", "Pixies"};
   const char* words[] = {"love", "night", "blue", "river", "dreams", "heart", "fire", "song", "road", "time"};
-  const char* worldNames[] = {"The Beatles", u8"Björk", u8"Кино", u8"Земфира", u8"坂本龍一", "Queen", "Pixies"};
-  const char* worldWords[] = {"love", u8"ночь", "blue", u8"любовь", u8"東京", "heart", u8"лето", "song", u8"夜", "time"};
+  const char* worldNames[] = {"The Beatles", "Björk", "Кино", "Земфира", "坂本龍一", "Queen", "Pixies"};
+  const char* worldWords[] = {"love", "ночь", "blue", "любовь", "東京", "heart", "лето", "song", "夜", "time"};
   const char* const* const nameList = world ? worldNames : names;
   const char* const* const wordList = world ? worldWords : words;
   std::mt19937 rng(7);

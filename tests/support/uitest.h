@@ -67,7 +67,7 @@ bool FocusWindow(HWND top, HWND focus);
 HWND FindTopWindow(const std::string& cls, const std::string& caption);
 // The first child (at any depth) of `parent` with this class and, unless empty, this text.
 HWND FindChild(HWND parent, const std::string& cls, const std::string& text = "");
-// Texts read back through the wide API, as UTF-8 (compare them with u8"..." literals). Class and
+// Texts read back through the wide API, as UTF-8 (compare them with "..." literals). Class and
 // caption arguments of the finders above are UTF-8 as well.
 std::string TextOf(HWND wnd);
 std::string ClassOf(HWND wnd);

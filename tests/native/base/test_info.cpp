@@ -26,7 +26,7 @@ TEST(PercentEncode, Table) {
       {"a-b.c_d~e", "a-b.c_d~e"},
       {"50% & more?=#/", "50%25%20%26%20more%3F%3D%23%2F"},
       {"caf\xE9", "caf%E9"},  // a byte that is no UTF-8, as it is
-      {u8"caf\u00E9 \u0416", "caf%C3%A9%20%D0%96"},  // UTF-8, the form of the plug-in's texts
+      {"caf\u00E9 \u0416", "caf%C3%A9%20%D0%96"},  // UTF-8, the form of the plug-in's texts
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.text), c.want) << c.text;

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"apostrophe", "It's", "'It'#39's'\r\n"},
         StringCase{"tab", "a\tb", "'a'#9'b'\r\n"},
         StringCase{"leading_control", "\x01x", "#1'x'\r\n"},
-        StringCase{"latin1_above_127", u8"caf\u00E9", "'caf'#233\r\n"},
-        StringCase{"euro_beyond_latin1", u8"\u20AC 5", "#8364' 5'\r\n"},
+        StringCase{"latin1_above_127", "caf\u00E9", "'caf'#233\r\n"},
+        StringCase{"euro_beyond_latin1", "\u20AC 5", "#8364' 5'\r\n"},
         StringCase{"del_is_printable", "a\x7F", "'a\x7F'\r\n"},
         StringCase{"exactly_64", Repeat('a', 64), "'" + Repeat('a', 64) + "'\r\n"},
         StringCase{"65_breaks", Repeat('a', 64) + "b",
@@ -146,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"continued_over_lines", "Text = \r\n    'ab' +\r\n    #9'c' +\r\n  'd'",
                  [](const Sample& s) { EXPECT_EQ(s.Text, "ab\tcd"); }},
         ReadCase{"unicode_codes_to_utf8", "Text = #8364#233",
-                 [](const Sample& s) { EXPECT_EQ(s.Text, u8"\u20AC\u00E9"); }},
+                 [](const Sample& s) { EXPECT_EQ(s.Text, "\u20AC\u00E9"); }},
         ReadCase{"unicode_without_1252_place", "Text = #1071",
-                 [](const Sample& s) { EXPECT_EQ(s.Text, u8"\u042F"); }},
+                 [](const Sample& s) { EXPECT_EQ(s.Text, "\u042F"); }},
         ReadCase{"code_page_bytes_to_utf8", "Text = 'caf\xE9 \x80'",
-                 [](const Sample& s) { EXPECT_EQ(s.Text, u8"caf\u00E9 \u20AC"); }},
+                 [](const Sample& s) { EXPECT_EQ(s.Text, "caf\u00E9 \u20AC"); }},
         ReadCase{"sub_object_path", "child.NUMBER = 4\r\n Child.Note = 'x'",
                  [](const Sample& s) {
                    EXPECT_EQ(s.Child.Number, 4);
@@ -348,9 +348,9 @@ TEST_F(ObjectText, CharactersAboveAsciiGoThroughTheInstalledConverter) {
   SetActiveCodePage(nullptr);
   EXPECT_NE(text.find("Text = #1071\r\n"), std::string::npos) << text;
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->Text, u8"\u042F");
+  EXPECT_EQ(back->Text, "\u042F");
   ASSERT_TRUE(fromBytes);
-  EXPECT_EQ(fromBytes->Text, u8"x\u042F\u0430");
+  EXPECT_EQ(fromBytes->Text, "x\u042F\u0430");
 }
 
 // Text is UTF-8 inside; in the file a character beyond ASCII is its UTF-16 code unit as "#n", so
@@ -382,13 +382,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WideForms,
     ::testing::Values(
         WideCase{"ascii", false, "C:\\Music\\Rock", "'C:\\Music\\Rock'\r\n"},
-        WideCase{"latin1_in_1252", false, u8"C:\\M\u00FCsik\\\u00C9t\u00E9",
+        WideCase{"latin1_in_1252", false, "C:\\M\u00FCsik\\\u00C9t\u00E9",
                  "'C:\\M'#252'sik\\'#201't'#233\r\n"},
-        WideCase{"cyrillic_under_1252", false, u8"C:\\\u041C\u0443\u0437\u044B\u043A\u0430",
+        WideCase{"cyrillic_under_1252", false, "C:\\\u041C\u0443\u0437\u044B\u043A\u0430",
                  "'C:\\'#1052#1091#1079#1099#1082#1072\r\n"},
-        WideCase{"cyrillic_under_1251", true, u8"\u041C\u0443\u0437", "#1052#1091#1079\r\n"},
-        WideCase{"surrogate_pair", false, u8"a\U0001F3B5b", "'a'#55356#57269'b'\r\n"},
-        WideCase{"mixed", false, u8"\u00C9 \u0416 \u65E5 '\U00010348'",
+        WideCase{"cyrillic_under_1251", true, "\u041C\u0443\u0437", "#1052#1091#1079\r\n"},
+        WideCase{"surrogate_pair", false, "a\U0001F3B5b", "'a'#55356#57269'b'\r\n"},
+        WideCase{"mixed", false, "\u00C9 \u0416 \u65E5 '\U00010348'",
                  "#201' '#1046' '#26085' '#39#55296#57160#39\r\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -396,10 +396,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ObjectText, SurrogateCodesJoinAcrossPiecesAndLoneHalvesAreReplaced) {
   auto joined = Load("object TSample Text = #55356 + #57269 end");
   ASSERT_TRUE(joined);
-  EXPECT_EQ(joined->Text, u8"\U0001F3B5");
+  EXPECT_EQ(joined->Text, "\U0001F3B5");
   auto lone = Load("object TSample Text = 'a'#55356'b' end");
   ASSERT_TRUE(lone);
-  EXPECT_EQ(lone->Text, u8"a\uFFFDb");
+  EXPECT_EQ(lone->Text, "a\uFFFDb");
 }
 
 TEST(CodePage1252Table, EveryByteRoundTrips) {

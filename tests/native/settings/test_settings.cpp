@@ -162,7 +162,7 @@ TEST_F(SettingsModel, HandWrittenText) {
 TEST_F(SettingsModel, ChangedSettingsRoundTrip) {
   Settings s;
   s.Enabled = false;
-  s.Language = u8"Fran\u00E7ais";
+  s.Language = "Fran\u00E7ais";
   s.tiOptions.SmartBlending = false;
   s.tiOptions.Delay = 0;
   s.PowerAction = LyranePowerAction::lpaPowerOff;

@@ -63,7 +63,7 @@ TEST(Info, ModuleUnderACyrillicFolder) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const std::string folder = Narrow(temp) + u8"\u041F\u043B\u0430\u0433\u0438\u043D\u044B\\";
+  const std::string folder = Narrow(temp) + "\u041F\u043B\u0430\u0433\u0438\u043D\u044B\\";
   CreateDirectoryW(Widen(folder).c_str(), nullptr);
   wchar_t exe[MAX_PATH];
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -185,9 +185,9 @@ class WideBoxWatcher {
 // The box shows a UTF-8 text and place whole, though the code page (1252) holds none of it.
 TEST(ErrorBoxes, CyrillicTextAndPlaceShowWhole) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
-  const std::string text = u8"\u041D\u0435 \u0443\u0434\u0430\u043B\u043E\u0441\u044C: "
-                           u8"C:\\\u041C\u0443\u0437\u044B\u043A\u0430";
-  const std::string place = u8"\u041F\u0430\u043F\u043A\u0430";
+  const std::string text = "\u041D\u0435 \u0443\u0434\u0430\u043B\u043E\u0441\u044C: "
+                           "C:\\\u041C\u0443\u0437\u044B\u043A\u0430";
+  const std::string place = "\u041F\u0430\u043F\u043A\u0430";
   WideBoxWatcher watcher;
   ReportError(text, place, nullptr);
   ReportException(std::runtime_error(text), "SaveSettings");

@@ -17,42 +17,42 @@ TEST(WideText, RoundTripsEveryPlaneThroughUtf16) {
   } cases[] = {
       {"", L""},
       {"Winamp", L"Winamp"},
-      {u8"Caf\u00e9", L"Caf\u00e9"},
-      {u8"\u041c\u043e\u0441\u043a\u0432\u0430", L"\u041c\u043e\u0441\u043a\u0432\u0430"},
-      {u8"\u6771\u4eac", L"\u6771\u4eac"},
-      {u8"\U0001F3B5 note", L"\xD83C\xDFB5 note"},  // a surrogate pair
+      {"Caf\u00e9", L"Caf\u00e9"},
+      {"\u041c\u043e\u0441\u043a\u0432\u0430", L"\u041c\u043e\u0441\u043a\u0432\u0430"},
+      {"\u6771\u4eac", L"\u6771\u4eac"},
+      {"\U0001F3B5 note", L"\xD83C\xDFB5 note"},  // a surrogate pair
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Widen(c.utf8), c.wide) << c.utf8;
     EXPECT_EQ(Narrow(c.wide), c.utf8) << c.utf8;
   }
   EXPECT_EQ(Narrow(static_cast<const wchar_t*>(nullptr)), "");
-  EXPECT_EQ(Narrow(std::wstring(L"a\xD800z")), u8"a\uFFFDz");  // an unpaired surrogate
+  EXPECT_EQ(Narrow(std::wstring(L"a\xD800z")), "a\uFFFDz");  // an unpaired surrogate
 }
 
 TEST(WideText, BytesThatAreNoUtf8AreTakenAsTheAnsiCodePage) {
   ASSERT_EQ(GetACP(), 1252u) << "the tests run under a Western locale";
   EXPECT_EQ(Widen("Caf\xe9"), L"Caf\u00e9");
-  EXPECT_EQ(AnsiToUtf8("Caf\xe9 \x80"), u8"Caf\u00e9 \u20ac");
-  EXPECT_EQ(Utf8ToAnsi(u8"Caf\u00e9 \u20ac"), "Caf\xe9 \x80");
-  EXPECT_EQ(Utf8ToAnsi(u8"\u041c\u043e"), "??");
+  EXPECT_EQ(AnsiToUtf8("Caf\xe9 \x80"), "Caf\u00e9 \u20ac");
+  EXPECT_EQ(Utf8ToAnsi("Caf\u00e9 \u20ac"), "Caf\xe9 \x80");
+  EXPECT_EQ(Utf8ToAnsi("\u041c\u043e"), "??");
 }
 
 TEST(WideText, FitsTheCodePageOnlyWhenTheRoundTripKeepsEveryCharacter) {
   EXPECT_TRUE(FitsAnsiCodePage(""));
-  EXPECT_TRUE(FitsAnsiCodePage(u8"C:\\Music\\Caf\u00e9 \u20ac.mp3"));
-  EXPECT_FALSE(FitsAnsiCodePage(u8"C:\\\u041c\u0443\u0437\u044b\u043a\u0430"));
-  EXPECT_FALSE(FitsAnsiCodePage(u8"\u0103"));  // best fit would make it "a"
-  EXPECT_FALSE(FitsAnsiCodePage(u8"\U0001F3B5"));
+  EXPECT_TRUE(FitsAnsiCodePage("C:\\Music\\Caf\u00e9 \u20ac.mp3"));
+  EXPECT_FALSE(FitsAnsiCodePage("C:\\\u041c\u0443\u0437\u044b\u043a\u0430"));
+  EXPECT_FALSE(FitsAnsiCodePage("\u0103"));  // best fit would make it "a"
+  EXPECT_FALSE(FitsAnsiCodePage("\U0001F3B5"));
 }
 
 TEST(WideText, UpperCaseFollowsTheSystemForEveryScript) {
   EXPECT_EQ(UpperCaseUtf8("abc-1"), "ABC-1");
-  EXPECT_EQ(UpperCaseUtf8(u8"caf\u00e9"), u8"CAF\u00c9");
-  EXPECT_EQ(UpperCaseUtf8(u8"\u043c\u043e\u0441\u043a\u0432\u0430"), u8"\u041c\u041e\u0421\u041a\u0412\u0410");
-  EXPECT_EQ(UpperCaseUtf8(u8"\u6771\u4eac"), u8"\u6771\u4eac");
-  EXPECT_EQ(SystemUtf8Text().UpperCase(u8"\u0451\u0436"), u8"\u0401\u0416");
-  EXPECT_EQ(SystemUtf8Text().FromUnicode(SystemUtf8Text().ToUnicode(u8"\u6771")), u8"\u6771");
+  EXPECT_EQ(UpperCaseUtf8("caf\u00e9"), "CAF\u00c9");
+  EXPECT_EQ(UpperCaseUtf8("\u043c\u043e\u0441\u043a\u0432\u0430"), "\u041c\u041e\u0421\u041a\u0412\u0410");
+  EXPECT_EQ(UpperCaseUtf8("\u6771\u4eac"), "\u6771\u4eac");
+  EXPECT_EQ(SystemUtf8Text().UpperCase("\u0451\u0436"), "\u0401\u0416");
+  EXPECT_EQ(SystemUtf8Text().FromUnicode(SystemUtf8Text().ToUnicode("\u6771")), "\u6771");
 }
 
 TEST(WideText, LongAbsolutePathsGetThePrefixThatLiftsMaxPath) {
@@ -68,14 +68,14 @@ TEST(WideText, LongAbsolutePathsGetThePrefixThatLiftsMaxPath) {
 TEST(WideText, AFileBelowALongCyrillicFolderIsMadeAndReadThroughWidePath) {
   wchar_t temp[MAX_PATH];
   ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-  std::string dir = Narrow(temp) + u8"\u041c\u0443\u0437\u044b\u043a\u0430";
+  std::string dir = Narrow(temp) + "\u041c\u0443\u0437\u044b\u043a\u0430";
   ASSERT_TRUE(CreateDirectoryW(WidePath(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
   std::string path = dir;
   for (int i = 0; path.size() < 300; ++i) {
     path += "\\" + std::string(40, static_cast<char>('a' + i));
     ASSERT_TRUE(CreateDirectoryW(WidePath(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
   }
-  const std::string file = path + u8"\\\u6771\u4eac.txt";
+  const std::string file = path + "\\\u6771\u4eac.txt";
   HANDLE h = CreateFileW(WidePath(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
   CloseHandle(h);
@@ -86,11 +86,11 @@ TEST(WideText, AFileBelowALongCyrillicFolderIsMadeAndReadThroughWidePath) {
 TEST(WideText, WindowTextComesBackAsUtf8) {
   HWND wnd = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(wnd) << GetLastError();
-  SetWindowTextUtf8(wnd, u8"\u041c\u043e\u0441\u043a\u0432\u0430 - \u6771\u4eac");
+  SetWindowTextUtf8(wnd, "\u041c\u043e\u0441\u043a\u0432\u0430 - \u6771\u4eac");
   wchar_t raw[64] = {};
   GetWindowTextW(wnd, raw, 64);
   EXPECT_EQ(std::wstring(raw), L"\u041c\u043e\u0441\u043a\u0432\u0430 - \u6771\u4eac");
-  EXPECT_EQ(WindowText(wnd), u8"\u041c\u043e\u0441\u043a\u0432\u0430 - \u6771\u4eac");
+  EXPECT_EQ(WindowText(wnd), "\u041c\u043e\u0441\u043a\u0432\u0430 - \u6771\u4eac");
   SetWindowTextUtf8(wnd, "");
   EXPECT_EQ(WindowText(wnd), "");
   DestroyWindow(wnd);

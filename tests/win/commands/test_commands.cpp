@@ -184,11 +184,11 @@ TEST_F(Commands, HotPlaylistAndHotSkin) {
 TEST_F(Commands, HotPlaylistAndHotSkinTakeNamesOutsideTheCodePage) {
   if (sim->answersLikeWinamp2()) GTEST_SKIP() << "Winamp 2 takes names in the code page only";
   sim->AddFile("C:\\m\\old.mp3");
-  Command_HotPlaylist(u8"C:\\Списки\\вечер.mp3");
+  Command_HotPlaylist("C:\\Списки\\вечер.mp3");
   ASSERT_EQ(sim->playlist.size(), 1u);
-  EXPECT_EQ(sim->playlist[0].file, u8"C:\\Списки\\вечер.mp3");
-  RunCommand(WinampCommand::wacHotskin, u8"C:\\Skins\\Тёмная.wsz", targets);
-  EXPECT_EQ(sim->skinName, u8"C:\\Skins\\Тёмная.wsz");
+  EXPECT_EQ(sim->playlist[0].file, "C:\\Списки\\вечер.mp3");
+  RunCommand(WinampCommand::wacHotskin, "C:\\Skins\\Тёмная.wsz", targets);
+  EXPECT_EQ(sim->skinName, "C:\\Skins\\Тёмная.wsz");
 }
 
 std::string Slurp(const std::string& path) {
@@ -315,12 +315,12 @@ TEST_F(Commands, HotFolderPlaysFoldersOutsideTheCodePageAndPastMaxPath) {
     const char* listFile;
     std::string playedFolder;  // the folder Winamp's entries name, as Winamp holds them
   } cases[] = {
-      {"Cyrillic", false, true, u8"Музыка", {u8"Ночь.ogg", "a.mp3"}, "winamp.m3u8", u8"Музыка"},
-      {"Japanese", false, false, u8"音楽\\東京", {u8"東京.mp3"}, "winamp.m3u8", u8"音楽\\東京"},
+      {"Cyrillic", false, true, "Музыка", {"Ночь.ogg", "a.mp3"}, "winamp.m3u8", "Музыка"},
+      {"Japanese", false, false, "音楽\\東京", {"東京.mp3"}, "winamp.m3u8", "音楽\\東京"},
       {"past MAX_PATH", false, false, deep, {"a.mp3", "b.ogg"}, "winamp.m3u", deep},
-      {"Latin-1, Winamp 2", true, false, u8"Café", {u8"Été.mp3"}, "winamp.m3u", u8"Café"},
-      {"Cyrillic, Winamp 2", true, false, u8"Песни", {"a.mp3"}, "winamp.m3u", "?????"},
-      {"Cyrillic, Winamp 2, empty playlist", true, true, u8"Ещё", {"b.ogg"}, "winamp.m3u", "???"},
+      {"Latin-1, Winamp 2", true, false, "Café", {"Été.mp3"}, "winamp.m3u", "Café"},
+      {"Cyrillic, Winamp 2", true, false, "Песни", {"a.mp3"}, "winamp.m3u", "?????"},
+      {"Cyrillic, Winamp 2, empty playlist", true, true, "Ещё", {"b.ogg"}, "winamp.m3u", "???"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -403,8 +403,8 @@ TEST_F(Guard, APasswordBeyondAsciiIsStoredAsEarlierVersionsDidAndChecks) {
   const struct {
     std::string typed, digested;
   } cases[] = {
-      {u8"\u00DCber", "\xDC" "ber"},       // code page 1252
-      {u8"\u0416\u0443\u043A", u8"\u0416\u0443\u043A"},  // Cyrillic: not in it
+      {"\u00DCber", "\xDC" "ber"},       // code page 1252
+      {"\u0416\u0443\u043A", "\u0416\u0443\u043A"},  // Cyrillic: not in it
   };
   ASSERT_EQ(GetACP(), 1252u);
   for (const auto& c : cases) {

@@ -103,7 +103,7 @@ struct TextWindow {
 // a Unicode window stays one, and a text the code page lacks reaches it whole.
 TEST(Subclass, WinampsProcedureGetsTextInItsOwnKind) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
-  const std::string cyrillic = u8"\u041A\u0438\u043D\u043E - \u0417\u0432\u0435\u0437\u0434\u0430";
+  const std::string cyrillic = "\u041A\u0438\u043D\u043E - \u0417\u0432\u0435\u0437\u0434\u0430";
   for (bool unicode : {true, false}) {
     SCOPED_TRACE(unicode ? "Unicode window" : "ANSI window");
     TextWindow winamp(unicode);

@@ -30,7 +30,7 @@ using lyrane::Widen;
 
 // Set in the copy's environment: it runs the cases inside the folder instead.
 constexpr wchar_t kInsideVariable[] = L"LYRANE_INSIDE_WINAMP_FOLDER";
-const std::string kFolderWord = u8"Тест";
+const std::string kFolderWord = "Тест";
 constexpr char kSuite[] = "InsideTheFolder";
 const char kLanguagesSource[] = "Z:" LYRANE_SOURCE_DIR "/package/languages/";
 
@@ -306,7 +306,7 @@ class WinampFolderOutsideTheCodePage : public ::testing::TestWithParam<InnerCase
   void SetUp() override {
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH, temp);
-    top_ = std::wstring(temp) + Widen(u8"lyrane-" + kFolderWord + "-") + std::to_wstring(GetCurrentProcessId());
+    top_ = std::wstring(temp) + Widen("lyrane-" + kFolderWord + "-") + std::to_wstring(GetCurrentProcessId());
     winamp_ = top_ + L"\\Winamp";
     RemoveTree(top_);
     ASSERT_TRUE(CreateDirectoryW(top_.c_str(), nullptr));

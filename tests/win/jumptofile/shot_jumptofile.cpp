@@ -40,9 +40,9 @@ bool UnicodeShot(const std::string& dir, const std::string& media) {
   std::unique_ptr<Settings> settings = CreateSettings();
   settings->jtfTooltips = false;
   const char* titles[] = {
-      u8"Кино - Группа крови",         u8"坂本龍一 - 戦場のメリークリスマス", u8"Москва - Ночь",
-      u8"東京事変 - 群青日和",         u8"Björk - Jóga",                     u8"Земфира - Ночь",
-      u8"宇多田ヒカル - First Love",   u8"Санкт-Петербург - Белые ночи",     "Nina Simone - Sinnerman",
+      "Кино - Группа крови",         "坂本龍一 - 戦場のメリークリスマス", "Москва - Ночь",
+      "東京事変 - 群青日和",         "Björk - Jóga",                     "Земфира - Ночь",
+      "宇多田ヒカル - First Love",   "Санкт-Петербург - Белые ночи",     "Nina Simone - Sinnerman",
   };
   for (const char* t : titles) {
     sim.AddFile(media + "\\stereo44.ogg");

@@ -516,21 +516,21 @@ void AnswerLike(testhost::WinampSim& sim, bool winamp2) {
   ForgetHostWideCalls();
 }
 
-const std::vector<std::string> kWorldTitles = {u8"Москва - Ночь", u8"Tokyo - 東京", u8"Санкт-Петербург - Белые ночи",
+const std::vector<std::string> kWorldTitles = {"Москва - Ночь", "Tokyo - 東京", "Санкт-Петербург - Белые ночи",
                                                "Moscow Mule - Night"};
 
 // The dialog lists what Winamp holds: whole from a host that answers the wide requests; from
 // Winamp 2 through its code page, where Latin-1 survives and the rest is lost, as it always was.
 TEST_F(JumpToFile, TitlesAreListedWholeFromWinamp5AndThroughTheCodePageFromWinamp2) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
-  Fill({u8"Москва - Ночь", u8"Tokyo - 東京", u8"Björk - Jóga"});
+  Fill({"Москва - Ночь", "Tokyo - 東京", "Björk - Jóga"});
   const struct {
     const char* host;
     bool winamp2;
     std::vector<std::string> listed;
   } cases[] = {
-      {"Winamp 5", false, {u8"Москва - Ночь", u8"Tokyo - 東京", u8"Björk - Jóga"}},
-      {"Winamp 2", true, {"?????? - ????", "Tokyo - ??", u8"Björk - Jóga"}},
+      {"Winamp 5", false, {"Москва - Ночь", "Tokyo - 東京", "Björk - Jóga"}},
+      {"Winamp 2", true, {"?????? - ????", "Tokyo - ??", "Björk - Jóga"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
@@ -553,7 +553,7 @@ TEST_F(JumpToFile, CyrillicTypedIntoTheFilterNarrowsToTheMatchAndEnterPlaysIt) {
     std::string filter;  // what the edit then holds
     int played;
   } cases[] = {
-      {"Winamp 5", false, L"\u043C\u043E", u8"мо", 0},  // "Москва - Ночь"
+      {"Winamp 5", false, L"\u043C\u043E", "мо", 0},  // "Москва - Ночь"
       {"Winamp 2", true, L"mo", "mo", 3},                // "Moscow Mule - Night"
   };
   for (const auto& c : cases) {
@@ -597,14 +597,14 @@ TEST_F(JumpToFile, SeveralEntriesGoThroughWinampM3uOrThroughWinampM3u8WhereAName
     std::string listBytes;
     std::vector<std::string> played;
   } cases[] = {
-      {"Latin-1, Winamp 5", false, {u8"C:\\Music\\Björk - Jóga.mp3", u8"C:\\Music\\Café.ogg"}, "winamp.m3u",
+      {"Latin-1, Winamp 5", false, {"C:\\Music\\Björk - Jóga.mp3", "C:\\Music\\Café.ogg"}, "winamp.m3u",
        "C:\\Music\\Bj\xF6rk - J\xF3ga.mp3\r\nC:\\Music\\Caf\xE9.ogg\r\n",
-       {u8"C:\\Music\\Björk - Jóga.mp3", u8"C:\\Music\\Café.ogg"}},
+       {"C:\\Music\\Björk - Jóga.mp3", "C:\\Music\\Café.ogg"}},
       {"ASCII, Winamp 2", true, {"C:\\Music\\a.mp3", "C:\\Music\\b.ogg"}, "winamp.m3u",
        "C:\\Music\\a.mp3\r\nC:\\Music\\b.ogg\r\n", {"C:\\Music\\a.mp3", "C:\\Music\\b.ogg"}},
-      {"Cyrillic and Japanese, Winamp 5", false, {u8"C:\\Музыка\\Ночь.mp3", u8"C:\\Music\\東京.ogg"}, "winamp.m3u8",
-       u8"C:\\Музыка\\Ночь.mp3\r\nC:\\Music\\東京.ogg\r\n", {u8"C:\\Музыка\\Ночь.mp3", u8"C:\\Music\\東京.ogg"}},
-      {"Cyrillic, Winamp 2", true, {u8"C:\\Музыка\\Ночь.mp3", "C:\\Music\\b.ogg"}, "winamp.m3u",
+      {"Cyrillic and Japanese, Winamp 5", false, {"C:\\Музыка\\Ночь.mp3", "C:\\Music\\東京.ogg"}, "winamp.m3u8",
+       "C:\\Музыка\\Ночь.mp3\r\nC:\\Music\\東京.ogg\r\n", {"C:\\Музыка\\Ночь.mp3", "C:\\Music\\東京.ogg"}},
+      {"Cyrillic, Winamp 2", true, {"C:\\Музыка\\Ночь.mp3", "C:\\Music\\b.ogg"}, "winamp.m3u",
        "C:\\??????\\????.mp3\r\nC:\\Music\\b.ogg\r\n", {"C:\\??????\\????.mp3", "C:\\Music\\b.ogg"}},
   };
   const std::string m3u = sim.playlistFolder() + "winamp.m3u", m3u8 = sim.playlistFolder() + "winamp.m3u8";

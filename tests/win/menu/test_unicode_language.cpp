@@ -27,7 +27,7 @@ using lyrane_test::RemoveSettingsFiles;
 
 const char kRussian[] = "Z:" LYRANE_SOURCE_DIR "/package/languages/Russian.lng";
 // A language file named in its own language, which the ANSI code page cannot spell.
-const std::string kCyrillicName = u8"Русский";
+const std::string kCyrillicName = "Русский";
 
 lyrane::LngTable ReadRussian() {
   std::ifstream in(kRussian, std::ios::binary);

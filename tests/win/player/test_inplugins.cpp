@@ -65,7 +65,7 @@ TEST_F(InputPlugins, ConstructorErrors) {
 TEST_F(InputPlugins, LoadsFromAFolderNamedOutsideTheCodePage) {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const std::string folder = Narrow(temp) + u8"lyrane-Плагины-東京-" + std::to_string(GetCurrentProcessId());
+  const std::string folder = Narrow(temp) + "lyrane-Плагины-東京-" + std::to_string(GetCurrentProcessId());
   const std::string copy = folder + "\\in_test.dll";
   ASSERT_TRUE(CreateDirectoryW(WidePath(folder).c_str(), nullptr));
   ASSERT_TRUE(CopyFileW(WidePath(sim->folder() + "Plugins\\in_test.dll").c_str(), WidePath(copy).c_str(), FALSE));
@@ -118,8 +118,8 @@ TEST(InModuleKind, WideNamesOnlyWithAllTheUnicodeBits) {
 // Names outside the code page, and one longer than MAX_PATH (given as Winamp gives it, without
 // the long-path prefix).
 const std::string kInfoNames[] = {
-    u8"C:\\Музыка\\Кино — Группа крови",
-    u8"C:\\音楽\\東京事変 - 群青日和",
+    "C:\\Музыка\\Кино — Группа крови",
+    "C:\\音楽\\東京事変 - 群青日和",
     "C:\\music\\Plain Song",
     [] {
       std::string s = "C:";
@@ -160,7 +160,7 @@ TEST_F(InputPlugins, FileInfoCommandReachesTheUnicodePluginWhole) {
   if (sim->answersLikeWinamp2()) GTEST_SKIP() << "Winamp 2 names its entries in the code page only";
   InfoBoxRecord wideBox("in_testw.dll"), ansiBox("in_test.dll");
   ASSERT_TRUE(wideBox.module && ansiBox.module);
-  for (const char* file : {u8"C:\\Музыка\\Кино — Кукушка.opus", u8"C:\\音楽\\東京事変.WV"}) {
+  for (const char* file : {"C:\\Музыка\\Кино — Кукушка.opus", "C:\\音楽\\東京事変.WV"}) {
     SCOPED_TRACE(file);
     sim->playlist.clear();
     sim->AddFile(file);
@@ -171,11 +171,11 @@ TEST_F(InputPlugins, FileInfoCommandReachesTheUnicodePluginWhole) {
     EXPECT_EQ(ansiBox.calls(), ansiBefore);
   }
   sim->playlist.clear();
-  sim->AddFile(u8"C:\\Музыка\\Кино.mp3");
+  sim->AddFile("C:\\Музыка\\Кино.mp3");
   const int ansiBefore = ansiBox.calls();
   RunCommand(WinampCommand::wacFileInfo, "", targets);
   EXPECT_EQ(ansiBox.calls(), ansiBefore + 1);
-  EXPECT_EQ(ansiBox.file(), Utf8ToAnsi(u8"C:\\Музыка\\Кино.mp3"));
+  EXPECT_EQ(ansiBox.file(), Utf8ToAnsi("C:\\Музыка\\Кино.mp3"));
 }
 
 TEST(ExtensionBlock, Parsing) {

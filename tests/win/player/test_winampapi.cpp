@@ -92,10 +92,10 @@ void SwitchHost(testhost::WinampSim& sim, bool winamp2) {
 // answers them, through the ANSI ones from Winamp 2, where what the code page lacks is lost.
 TEST_F(PlayerInterface, PlaylistTextsComeWideFromWinamp5AndThroughTheCodePageFromWinamp2) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
-  sim.playlist[1].file = u8"C:\\Музыка\\Москва - Ночь.ogg";
-  sim.playlist[1].title = u8"Москва - Ночь";
-  sim.playlist[2].file = u8"C:\\Music\\Björk.mp3";
-  sim.playlist[2].title = u8"Tokyo - 東京";
+  sim.playlist[1].file = "C:\\Музыка\\Москва - Ночь.ogg";
+  sim.playlist[1].title = "Москва - Ночь";
+  sim.playlist[2].file = "C:\\Music\\Björk.mp3";
+  sim.playlist[2].title = "Tokyo - 東京";
   const struct {
     const char* host;
     bool winamp2;
@@ -103,10 +103,10 @@ TEST_F(PlayerInterface, PlaylistTextsComeWideFromWinamp5AndThroughTheCodePageFro
     WideCalls learnt;
     std::string file1, title1, file2, title2;
   } cases[] = {
-      {"Winamp 5", false, 214, 213, WideCalls::Yes, u8"C:\\Музыка\\Москва - Ночь.ogg", u8"Москва - Ночь",
-       u8"C:\\Music\\Björk.mp3", u8"Tokyo - 東京"},
+      {"Winamp 5", false, 214, 213, WideCalls::Yes, "C:\\Музыка\\Москва - Ночь.ogg", "Москва - Ночь",
+       "C:\\Music\\Björk.mp3", "Tokyo - 東京"},
       {"Winamp 2", true, 211, 212, WideCalls::No, "C:\\??????\\?????? - ????.ogg", "?????? - ????",
-       u8"C:\\Music\\Björk.mp3", "Tokyo - ??"},
+       "C:\\Music\\Björk.mp3", "Tokyo - ??"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
@@ -172,9 +172,9 @@ TEST_F(PlayerInterface, WhetherTheHostAnswersTheWideRequestsIsLearntFromAnEntry)
   SwitchHost(sim, false);
   sim.playlist.clear();
   EXPECT_EQ(HostWideCalls(), WideCalls::Unknown);
-  sim.AddFile(u8"C:\\Музыка\\один.mp3");
+  sim.AddFile("C:\\Музыка\\один.mp3");
   EXPECT_EQ(HostWideCalls(), WideCalls::Yes);
-  EXPECT_EQ(GetPlaylistTitle(0), u8"один");
+  EXPECT_EQ(GetPlaylistTitle(0), "один");
 }
 
 TEST_F(PlayerInterface, SkinNameAndSkinChangeTakeTheWideRequestsWhereNeeded) {
@@ -187,14 +187,14 @@ TEST_F(PlayerInterface, SkinNameAndSkinChangeTakeTheWideRequestsWhereNeeded) {
     LPARAM setRequestOutsideTheCodePage;
     std::string russianSkinSet;  // what the host holds after the plug-in set "Тёмная"
   } cases[] = {
-      {"Winamp 5", false, 1201, u8"Skins\\Тёмная", 199, u8"Тёмная"},
+      {"Winamp 5", false, 1201, "Skins\\Тёмная", 199, "Тёмная"},
       {"Winamp 2", true, 201, "Skins\\??????", 200, "??????"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     SwitchHost(sim, c.winamp2);
     HostWideCalls();
-    sim.skinName = u8"Тёмная";
+    sim.skinName = "Тёмная";
     sim.ClearRecord();
     EXPECT_EQ(GetSkinName(), sim.folder() + c.russianSkinFolder);
     Received r = Sent();
@@ -205,11 +205,11 @@ TEST_F(PlayerInterface, SkinNameAndSkinChangeTakeTheWideRequestsWhereNeeded) {
 
     // A name of the code page goes the ANSI way to either host, as it always did.
     sim.ClearRecord();
-    SetSkin(u8"C:\\Skins\\Café.wsz");
+    SetSkin("C:\\Skins\\Café.wsz");
     EXPECT_EQ(Sent().lParam, 200);
-    EXPECT_EQ(sim.skinName, u8"C:\\Skins\\Café.wsz");
+    EXPECT_EQ(sim.skinName, "C:\\Skins\\Café.wsz");
     sim.ClearRecord();
-    SetSkin(u8"Тёмная");
+    SetSkin("Тёмная");
     EXPECT_EQ(Sent().lParam, c.setRequestOutsideTheCodePage);
     EXPECT_EQ(sim.skinName, c.russianSkinSet);
   }
@@ -221,7 +221,7 @@ TEST_F(PlayerInterface, SkinNameAndSkinChangeTakeTheWideRequestsWhereNeeded) {
 // wide way first.
 TEST_F(PlayerInterface, EnqueueFileHandsOverThePathByCopyData) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
-  const std::string latin = u8"C:\\Music\\Café.ogg", russian = u8"C:\\Музыка\\пять.ogg";
+  const std::string latin = "C:\\Music\\Café.ogg", russian = "C:\\Музыка\\пять.ogg";
   auto wide = [](const std::wstring& w) { return std::string(reinterpret_cast<const char*>(w.c_str()), (w.size() + 1) * 2); };
   auto ansi = [](const std::string& a) { return a + '\0'; };
   using HandOver = std::pair<ULONG_PTR, std::string>;
@@ -309,19 +309,19 @@ TEST_F(PlayerInterface, PlaylistFilesAreAppendedEntryByEntry) {
     // A .m3u is in the code page, a .m3u8 in UTF-8 (with or without its byte-order mark).
     std::ofstream(dir + "latin.m3u", std::ios::binary) << "C:\\Music\\\xC9t\xE9.mp3\r\n";
     std::ofstream(dir + "utf8.m3u8", std::ios::binary)
-        << "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:100," << u8"Москва - Ночь" << "\r\n" << u8"C:\\Музыка\\Ночь.ogg\r\n"
-        << u8"東京.mp3\r\n";
+        << "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:100," << "Москва - Ночь" << "\r\n" << "C:\\Музыка\\Ночь.ogg\r\n"
+        << "東京.mp3\r\n";
   }
   EnqueueFile(dir + "mix.m3u");
   EnqueueFile(dir + "list.pls");
   EnqueueFile(dir + "latin.m3u");
   EnqueueFile(dir + "utf8.m3u8");
   ASSERT_EQ(sim.playlist.size(), 10u);
-  EXPECT_EQ(sim.playlist[7].file, u8"C:\\Music\\Été.mp3");
-  EXPECT_EQ(sim.playlist[8].file, u8"C:\\Музыка\\Ночь.ogg");
-  EXPECT_EQ(sim.playlist[8].title, u8"Москва - Ночь");
-  EXPECT_EQ(sim.playlist[9].file, dir + u8"東京.mp3");
-  EXPECT_EQ(sim.playlist[9].title, u8"東京");
+  EXPECT_EQ(sim.playlist[7].file, "C:\\Music\\Été.mp3");
+  EXPECT_EQ(sim.playlist[8].file, "C:\\Музыка\\Ночь.ogg");
+  EXPECT_EQ(sim.playlist[8].title, "Москва - Ночь");
+  EXPECT_EQ(sim.playlist[9].file, dir + "東京.mp3");
+  EXPECT_EQ(sim.playlist[9].title, "東京");
   EXPECT_EQ(sim.playlist[3].file, dir + "sub\\song.mp3");
   EXPECT_EQ(sim.playlist[3].title, "Artist - Song");
   EXPECT_EQ(sim.playlist[3].lengthSeconds, 215);

@@ -269,7 +269,7 @@ TEST(SystemTexts, AnsiCodePageRoundTrip) {
   EXPECT_EQ(cp.FromUnicode(u"caf\u00E9\u20AC"), "caf\xE9\x80");
   InstallSystemTextConversions();
   Settings s;
-  s.Language = u8"Fran\u00E7ais \u20AC";
+  s.Language = "Fran\u00E7ais \u20AC";
   std::string text = s.SaveToText();
   EXPECT_NE(text.find("'Fran'#231'ais '#8364"), std::string::npos) << text;
   std::unique_ptr<StreamingClass> back = LoadFromText(text, "TSettings");
@@ -284,14 +284,14 @@ TEST(SystemTexts, AnsiCodePageRoundTrip) {
 // ASCII, and the previous version reads it), and the binding reads back as it was.
 TEST_F(SettingsFiles, CyrillicHotFolderRoundTripsUnderACyrillicUserFolder) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
-  const std::string profile = root_ + u8"\\\u041F\u043E\u043B\u044C\u0437\u043E\u0432\u0430\u0442\u0435\u043B\u044C";
+  const std::string profile = root_ + "\\\u041F\u043E\u043B\u044C\u0437\u043E\u0432\u0430\u0442\u0435\u043B\u044C";
   places_.userFolder = profile + "\\RDW\\Lyrane";
-  const std::string hotFolder = u8"C:\\\u041C\u0443\u0437\u044B\u043A\u0430\\\u0420\u043E\u043A";
+  const std::string hotFolder = "C:\\\u041C\u0443\u0437\u044B\u043A\u0430\\\u0420\u043E\u043A";
   current_->Hotkeys.SetInfo(
       "object THotkeyInfo ShortcutString = '[17, 70, 91, 162]' Command = wacHotFolder end\r\n");
   ASSERT_EQ(current_->Hotkeys.Count(), 1);
   current_->Hotkeys[0].SetProps(hotFolder);
-  current_->Language = u8"\u0420\u0443\u0441\u0441\u043A\u0438\u0439";
+  current_->Language = "\u0420\u0443\u0441\u0441\u043A\u0438\u0439";
   testhost::BoxWatcher boxes;
   SaveSettings(*current_, nullptr, places_);
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();

@@ -77,7 +77,7 @@ TEST(StandInRequests, ClearingLeavesWhatPlaysPlaying) {
 }
 
 TEST(StandInRequests, WritePlaylistMakesBothFilesInTheDataFolder) {
-  const std::string title = u8"Ночь", file = u8"C:\\Музыка\\Ночь.mp3";
+  const std::string title = "Ночь", file = "C:\\Музыка\\Ночь.mp3";
   for (bool winamp2 : {false, true}) {
     SCOPED_TRACE(winamp2 ? "Winamp 2" : "Winamp 5");
     WinampSim sim(Host(winamp2));

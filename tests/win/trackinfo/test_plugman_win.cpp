@@ -63,8 +63,8 @@ TEST(PluginManager, LoadsFromAFolderWithACyrillicName) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const std::string folder = Narrow(temp) + u8"\u0418\u0432\u0430\u043D\\Plug-ins\\";
-  CreateDirectoryW(Widen(Narrow(temp) + u8"\u0418\u0432\u0430\u043D").c_str(), nullptr);
+  const std::string folder = Narrow(temp) + "\u0418\u0432\u0430\u043D\\Plug-ins\\";
+  CreateDirectoryW(Widen(Narrow(temp) + "\u0418\u0432\u0430\u043D").c_str(), nullptr);
   CreateDirectoryW(Widen(folder).c_str(), nullptr);
   const std::wstring copy = Widen(folder + "vorbinfo.dll");
   ASSERT_TRUE(CopyFileW(Widen(PluginsFolder() + "vorbinfo.dll").c_str(), copy.c_str(), FALSE));
@@ -74,14 +74,14 @@ TEST(PluginManager, LoadsFromAFolderWithACyrillicName) {
     ASSERT_EQ(manager.TagReaders().size(), 1u);
     const std::string ogg = std::string("Z:") + LYRANE_TAG_MEDIA_DIR + "/cyrillic.ogg";
     const std::string text = BuildTagText(ogg, manager.TagReaders(), SystemUtf8Text());
-    EXPECT_EQ(text.rfind(u8"File name: cyrillic.ogg\r\nTitle: \u0413\u0440\u0443\u043F\u043F\u0430 "
-                         u8"\u043A\u0440\u043E\u0432\u0438\r\nArtist: \u041A\u0438\u043D\u043E\r\n", 0),
+    EXPECT_EQ(text.rfind("File name: cyrillic.ogg\r\nTitle: \u0413\u0440\u0443\u043F\u043F\u0430 "
+                         "\u043A\u0440\u043E\u0432\u0438\r\nArtist: \u041A\u0438\u043D\u043E\r\n", 0),
               0u)
         << text;
   }
   DeleteFileW(copy.c_str());
   RemoveDirectoryW(Widen(folder).c_str());
-  RemoveDirectoryW(Widen(Narrow(temp) + u8"\u0418\u0432\u0430\u043D").c_str());
+  RemoveDirectoryW(Widen(Narrow(temp) + "\u0418\u0432\u0430\u043D").c_str());
 }
 
 TEST(PluginManager, AMissingFolderOrANullPluginGivesNothing) {

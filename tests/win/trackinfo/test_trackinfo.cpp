@@ -294,8 +294,8 @@ TEST_F(TrackInfoBar, ShowsTheTitleAndTimeOfTheCurrentEntry) {
 // the code page's copy it gets.
 TEST_F(TrackInfoBar, DrawsACyrillicTitleAsTheHostHandsItOut) {
   ASSERT_EQ(GetACP(), 1252u) << "the Wine prefix runs with code page 1252";
-  const std::string title = u8"\u041A\u0438\u043D\u043E - \u0413\u0440\u0443\u043F\u043F\u0430 "
-                            u8"\u043A\u0440\u043E\u0432\u0438";
+  const std::string title = "\u041A\u0438\u043D\u043E - \u0413\u0440\u0443\u043F\u043F\u0430 "
+                            "\u043A\u0440\u043E\u0432\u0438";
   for (bool winamp2 : {false, true}) {
     SCOPED_TRACE(winamp2 ? "Winamp 2" : "Winamp 5");
     sim.AnswerLikeWinamp2(winamp2);
@@ -579,7 +579,7 @@ TEST_F(TrackInfoBar, TheTooltipShowsCyrillicTags) {
   // A copy under a Cyrillic name: the name reaches the tag reader whole, and the tooltip shows it.
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const std::string name = u8"\u041A\u0438\u043D\u043E \u2014 \u0417\u0432\u0435\u0437\u0434\u0430.ogg";
+  const std::string name = "\u041A\u0438\u043D\u043E \u2014 \u0417\u0432\u0435\u0437\u0434\u0430.ogg";
   const std::string copy = Narrow(temp) + name;
   ASSERT_TRUE(CopyFileW(Widen(MediaFile("cyrillic.ogg")).c_str(), Widen(copy).c_str(), FALSE));
   sim.playlist.clear();
@@ -590,15 +590,15 @@ TEST_F(TrackInfoBar, TheTooltipShowsCyrillicTags) {
     int pos;
     std::string text;
   } cases[] = {
-      {0, u8"File name: cyrillic.mp3\r\nTitle: \u0417\u0432\u0451\u0437\u0434\u043D\u0430\u044F "
-          u8"\u043D\u043E\u0447\u044C\r\nArtist: \u041D\u043E\u0447\u043D\u044B\u0435 "
-          u8"\u0421\u043D\u0430\u0439\u043F\u0435\u0440\u044B\r\nAlbum: \u0426\u0443\u043D\u0430\u043C\u0438\r\n"
-          u8"Year: 2001\r\nTrack number: 05"},
-      {1, u8"File name: cyrillic.ogg\r\nTitle: \u0413\u0440\u0443\u043F\u043F\u0430 "
-          u8"\u043A\u0440\u043E\u0432\u0438\r\nArtist: \u041A\u0438\u043D\u043E\r\nAlbum: "
-          u8"\u0417\u0432\u0435\u0437\u0434\u0430 \u043F\u043E \u0438\u043C\u0435\u043D\u0438 "
-          u8"\u0421\u043E\u043B\u043D\u0446\u0435\r\nGenre: \u0420\u043E\u043A\r\nYear: 1988\r\n"
-          u8"Track number: 1"},
+      {0, "File name: cyrillic.mp3\r\nTitle: \u0417\u0432\u0451\u0437\u0434\u043D\u0430\u044F "
+          "\u043D\u043E\u0447\u044C\r\nArtist: \u041D\u043E\u0447\u043D\u044B\u0435 "
+          "\u0421\u043D\u0430\u0439\u043F\u0435\u0440\u044B\r\nAlbum: \u0426\u0443\u043D\u0430\u043C\u0438\r\n"
+          "Year: 2001\r\nTrack number: 05"},
+      {1, "File name: cyrillic.ogg\r\nTitle: \u0413\u0440\u0443\u043F\u043F\u0430 "
+          "\u043A\u0440\u043E\u0432\u0438\r\nArtist: \u041A\u0438\u043D\u043E\r\nAlbum: "
+          "\u0417\u0432\u0435\u0437\u0434\u0430 \u043F\u043E \u0438\u043C\u0435\u043D\u0438 "
+          "\u0421\u043E\u043B\u043D\u0446\u0435\r\nGenre: \u0420\u043E\u043A\r\nYear: 1988\r\n"
+          "Track number: 1"},
       {2, ""},  // the copy: its name, then the same tags as the second entry
   };
   Play(winamp::WINAMP_BUTTON2);

@@ -23,7 +23,7 @@ using namespace lyrane;
 
 // Cyrillic, Greek, CJK, a letter outside the basic plane (a surrogate pair in UTF-16), and one
 // the code page holds.
-const std::string kTexts[] = {u8"Настройка", u8"Ρυθμίσεις", u8"設定", u8"𝄞 clef", u8"Über"};
+const std::string kTexts[] = {"Настройка", "Ρυθμίσεις", "設定", "𝄞 clef", "Über"};
 
 std::vector<ControlDecl> Controls() {
   return {
@@ -105,7 +105,7 @@ TEST(UnicodeText, CyrillicTypedIntoAnEditArrivesWhole) {
   ASSERT_TRUE(uitest::FocusWindow(form.hwnd(), edit.hwnd()));
   uitest::LetWineTakeKeyState();
   // Characters as a keyboard layout of another language types them (VK_PACKET), one at a time.
-  const std::wstring typed = Widen(u8"Жук");
+  const std::wstring typed = Widen("Жук");
   for (wchar_t ch : typed) {
     INPUT in[2] = {};
     for (INPUT& i : in) {
@@ -117,7 +117,7 @@ TEST(UnicodeText, CyrillicTypedIntoAnEditArrivesWhole) {
     SendInput(2, in, sizeof in[0]);
     uitest::Pump(30);
   }
-  EXPECT_TRUE(uitest::PumpUntil([&] { return edit.Text() == u8"Жук"; }, 3000)) << edit.Text();
+  EXPECT_TRUE(uitest::PumpUntil([&] { return edit.Text() == "Жук"; }, 3000)) << edit.Text();
 }
 
 }  // namespace
