@@ -11,19 +11,12 @@ std::string FileExtNoDot(const std::string& fileName) {
 }
 
 int AppCommandToCommand(int appCommand) {
-  switch (appCommand) {
-    case 9: return static_cast<int>(WinampCommand::wacVolDown);
-    case 10: return static_cast<int>(WinampCommand::wacVolUp);
-    case 11: return static_cast<int>(WinampCommand::wacNext);
-    case 12: return static_cast<int>(WinampCommand::wacPrev);
-    case 13: return static_cast<int>(WinampCommand::wacStop);
-    case 14: return static_cast<int>(WinampCommand::wacPlayPause);
-    case 46: return static_cast<int>(WinampCommand::wacPlay);
-    case 47: return static_cast<int>(WinampCommand::wacPause);
-    case 49: return static_cast<int>(WinampCommand::wacForward);
-    case 50: return static_cast<int>(WinampCommand::wacBackward);
-    default: return -1;
-  }
+  if (appCommand <= 0) return -1;  // 0 in the table means no key
+#define LYRANE_APP_COMMAND(ID, CATEGORY, PROPS, APP_COMMAND, PROCEDURE, NAME, HINT) \
+  if (appCommand == (APP_COMMAND)) return static_cast<int>(WinampCommand::ID);
+  LYRANE_COMMANDS(LYRANE_APP_COMMAND)
+#undef LYRANE_APP_COMMAND
+  return -1;
 }
 
 int EqualiserStepUp(int value) { return value > 0 ? value - 1 : value; }

@@ -10,7 +10,8 @@ namespace lyrane {
 // ("\" or ":"); empty when there is no such dot.
 std::string FileExtNoDot(const std::string& fileName);
 
-// The command a multimedia key's application command runs, or -1 for one that is not handled.
+// The command a multimedia key's application command runs (the command table says which), or -1
+// for one that is not handled.
 int AppCommandToCommand(int appCommand);
 
 // The equaliser value after one step up (toward 0, more gain) or down (toward 63); the same value

@@ -1,6 +1,6 @@
 #include "commands/commands_win.h"
 
-#include <algorithm>
+#include <type_traits>
 
 #include "api/winamp.h"
 #include "base/errors_win.h"
@@ -183,42 +183,51 @@ void Command_FileInfo(const InPluginList* inPlugins) {
     ShowInfoBox(*p, file, GetForegroundWindow());
 }
 
+void Command_JumpToFile(const std::function<void()>& jumpToFile) {
+  if (jumpToFile) jumpToFile();
+}
+
+namespace {
+
+// What a binding hands the procedure it runs.
+struct CommandCall {
+  WinampCommand command;
+  const std::string& props;
+  const CommandTargets& targets;
+};
+
+// A procedure is given what its parameters ask for, so a table row needs only its name: an int is
+// the equaliser position, a text is the binding's Props, the rest are the targets of that type.
+void Invoke(void (*p)(), const CommandCall&) { p(); }
+void Invoke(void (*p)(int), const CommandCall& c) { p(EqualiserPosition(c.command)); }
+void Invoke(void (*p)(const std::string&), const CommandCall& c) { p(c.props); }
+void Invoke(void (*p)(const std::string&, const InPluginList*), const CommandCall& c) { p(c.props, c.targets.inPlugins); }
+void Invoke(void (*p)(std::shared_ptr<PowerControl>, HintWindow*), const CommandCall& c) { p(c.targets.power, c.targets.notice); }
+void Invoke(void (*p)(TrackInfoWnd*), const CommandCall& c) { p(c.targets.trackInfo); }
+void Invoke(void (*p)(const InPluginList*), const CommandCall& c) { p(c.targets.inPlugins); }
+void Invoke(void (*p)(const std::function<void()>&), const CommandCall& c) { p(c.targets.jumpToFile); }
+
+// Whether a procedure reads the binding's Props: it must exactly when the table gives the command
+// a Props kind, or a chosen file would be dropped unseen.
+template <class... Args>
+constexpr bool TakesProps(void (*)(Args...)) { return (std::is_same_v<Args, const std::string&> || ...); }
+
+using Procedure = void (*)(const CommandCall&);
+
+#define LYRANE_PROCEDURE(ID, CATEGORY, PROPS, APP_COMMAND, PROCEDURE, NAME, HINT)                        \
+  [](const CommandCall& c) {                                                                             \
+    static_assert(TakesProps(&Command_##PROCEDURE) == (CommandPropsKind::PROPS != CommandPropsKind::None), \
+                  #ID ": its procedure and its Props kind disagree");                                    \
+    Invoke(&Command_##PROCEDURE, c);                                                                     \
+  },
+constexpr Procedure kProcedures[kCommandCount] = {LYRANE_COMMANDS(LYRANE_PROCEDURE)};
+#undef LYRANE_PROCEDURE
+
+}  // namespace
+
 void RunCommand(int command, const std::string& props, const CommandTargets& targets) {
   if (command < 0 || command >= kCommandCount) return;
-  const auto c = static_cast<WinampCommand>(command);
-  if (IsEqualiserBandUp(c)) return Command_EQBandUp(EqualiserPosition(c));
-  if (IsEqualiserBandDown(c)) return Command_EQBandDown(EqualiserPosition(c));
-  switch (c) {
-    case WinampCommand::wacPrev: return Command_Prev();
-    case WinampCommand::wacPlay: return Command_Play();
-    case WinampCommand::wacPause: return Command_Pause();
-    case WinampCommand::wacStop: return Command_Stop();
-    case WinampCommand::wacNext: return Command_Next();
-    case WinampCommand::wacVolUp: return Command_VolUp();
-    case WinampCommand::wacVolDown: return Command_VolDown();
-    case WinampCommand::wacForward: return Command_Forward();
-    case WinampCommand::wacBackward: return Command_Backward();
-    case WinampCommand::wacEQToggle: return Command_EQToggle();
-    case WinampCommand::wacHide: return Command_Hide();
-    case WinampCommand::wacShow: return Command_Show();
-    case WinampCommand::wacClose: return Command_Close();
-    case WinampCommand::wacEQ_Auto: return Command_EQAuto();
-    case WinampCommand::wacHotPlaylist: return Command_HotPlaylist(props);
-    case WinampCommand::wacHotskin: return Command_HotSkin(props);
-    case WinampCommand::wacJumpToFile:
-      if (targets.jumpToFile) targets.jumpToFile();
-      return;
-    case WinampCommand::wacShuffle: return Command_Shuffle();
-    case WinampCommand::wacRepeat: return Command_Repeat();
-    case WinampCommand::wacPlayPause: return Command_PlayPause();
-    case WinampCommand::wacShowHide: return Command_ShowHide();
-    case WinampCommand::wacTimer: return Command_Timer(targets.power, targets.notice);
-    case WinampCommand::wacOnStop: return Command_OnStop(targets.power, targets.notice);
-    case WinampCommand::wacTrackInfo: return Command_TrackInfo(targets.trackInfo);
-    case WinampCommand::wacFileInfo: return Command_FileInfo(targets.inPlugins);
-    case WinampCommand::wacHotFolder: return Command_HotFolder(props, targets.inPlugins);
-    default: return;
-  }
+  kProcedures[command]({.command = static_cast<WinampCommand>(command), .props = props, .targets = targets});
 }
 
 }  // namespace lyrane

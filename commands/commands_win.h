@@ -1,4 +1,5 @@
-// The command procedures: what each of the 48 commands does to Winamp, and the dispatch.
+// The command procedures: what each command does to Winamp, and the dispatch. Each row of the
+// command table (settings/commtypes.h) names its procedure here as Command_<procedure>.
 #pragma once
 #include <windows.h>
 
@@ -27,13 +28,11 @@ struct CommandTargets {
   HintWindow* notice = nullptr;             // Timer and On Stop say there what came of them
 };
 
-// Runs the procedure of a command value; 48 or more does nothing.
+// Runs the procedure of a command value; a value past the table does nothing.
 void RunCommand(int command, const std::string& props, const CommandTargets& targets);
 inline void RunCommand(WinampCommand command, const std::string& props, const CommandTargets& targets) {
   RunCommand(static_cast<int>(command), props, targets);
 }
-
-// Brings a window to the front; false when it is no window or already in front.
 
 // How many folder levels below the chosen one Hot Folder looks into.
 constexpr int kHotFolderDepth = 64;
@@ -71,5 +70,6 @@ void Command_Timer(std::shared_ptr<PowerControl> power, HintWindow* notice);
 void Command_OnStop(std::shared_ptr<PowerControl> power, HintWindow* notice);
 void Command_TrackInfo(TrackInfoWnd* trackInfo);
 void Command_FileInfo(const InPluginList* inPlugins);
+void Command_JumpToFile(const std::function<void()>& jumpToFile);
 
 }  // namespace lyrane

@@ -13,71 +13,21 @@ struct CatalogueEntry {
   const char* name;
   const char* hint;
   int category;
+  CommandPropsKind props;
 };
 
-// One row per command, in value order.
-constexpr CatalogueEntry kCatalogue[kCommandCount] = {
-    {"wacPrev", "Previous", "This command plays previous track", kCategoryPlay},
-    {"wacPlay", "Play", "This command starts playing selected track", kCategoryPlay},
-    {"wacPause", "Pause", "This command pauses playing", kCategoryPlay},
-    {"wacStop", "Stop", "This command stops playing", kCategoryPlay},
-    {"wacNext", "Next", "This command plays next track", kCategoryPlay},
-    {"wacVolUp", "Volume Up", "This command increases volume level", kCategoryPlay},
-    {"wacVolDown", "Volume Down", "This command decreases volume level", kCategoryPlay},
-    {"wacForward", "Fast Forward", "This command fastwards 5 second", kCategoryPlay},
-    {"wacBackward", "Rewind", "This command rewinds 5 second", kCategoryPlay},
-    {"wacEQToggle", "EQ", "This command turns on/off Equalizer", kCategoryEqualizer},
-    {"wacHide", "Minimize", "This command minimizes Winamp window", kCategoryWinamp},
-    {"wacShow", "Show", "This command shows Winamp window", kCategoryWinamp},
-    {"wacClose", "Close", "This command closes Winamp window", kCategoryWinamp},
-    {"wacEQ_60Hz", "+ 60 Hz", "60Hz+", kCategoryEqualizer},
-    {"wacEQ_170Hz", "+ 170 Hz", "170Hz+", kCategoryEqualizer},
-    {"wacEQ_310Hz", "+ 310 Hz", "310Hz+", kCategoryEqualizer},
-    {"wacEQ_600Hz", "+ 600 Hz", "600Hz+", kCategoryEqualizer},
-    {"wacEQ_1kHz", "+ 1 kHz", "1kHz+", kCategoryEqualizer},
-    {"wacEQ_3kHz", "+ 3 kHz", "3kHz+", kCategoryEqualizer},
-    {"wacEQ_6kHz", "+ 6 kHz", "6kHz+", kCategoryEqualizer},
-    {"wacEQ_12kHz", "+ 12 kHz", "12kHz+", kCategoryEqualizer},
-    {"wacEQ_14kHz", "+ 14 kHz", "14kHz+", kCategoryEqualizer},
-    {"wacEQ_16kHz", "+ 16 kHz", "16kHz+", kCategoryEqualizer},
-    {"wacEQ_Preamp", "+ Preamp", "Preamp+", kCategoryEqualizer},
-    {"wacEQ_Auto", "Auto", "This command toggles EQ autoloading", kCategoryEqualizer},
-    {"wac_EQ_60Hz", "- 60 Hz", "60Hz-", kCategoryEqualizer},
-    {"wac_EQ_170Hz", "- 170 Hz", "170Hz-", kCategoryEqualizer},
-    {"wac_EQ_310Hz", "- 310 Hz", "310Hz-", kCategoryEqualizer},
-    {"wac_EQ_600Hz", "- 600 Hz", "600Hz-", kCategoryEqualizer},
-    {"wac_EQ_1kHz", "- 1 kHz", "1kHz-", kCategoryEqualizer},
-    {"wac_EQ_3kHz", "- 3 kHz", "3kHz-", kCategoryEqualizer},
-    {"wac_EQ_6kHz", "- 6 kHz", "6kHz-", kCategoryEqualizer},
-    {"wac_EQ_12kHz", "- 12 kHz", "12kHz-", kCategoryEqualizer},
-    {"wac_EQ_14kHz", "- 14 kHz", "14kHz-", kCategoryEqualizer},
-    {"wac_EQ_16kHz", "- 16 kHz", "16kHz-", kCategoryEqualizer},
-    {"wac_EQ_Preamp", "- Preamp", "Preamp-", kCategoryEqualizer},
-    {"wacHotPlaylist", "Hot Playlist", "This command loads user-defined playlist", kCategoryPlaylist},
-    {"wacHotskin", "Hot Skin", "This command changes Winamp skin on user-defined", kCategoryWinamp},
-    {"wacJumpToFile", "Jump To File", "This command shows Lyrane \"Jump to file\" dialog",
-     kCategoryPlaylist},
-    {"wacShuffle", "Shuffle", "This command toggles shuffle mode", kCategoryPlay},
-    {"wacRepeat", "Repeat", "This command toggles repeat mode", kCategoryPlay},
-    {"wacPlayPause", "Play/Pause", "This command starts playing or pauses playing", kCategoryPlay},
-    {"wacShowHide", "Show/Hide", "This command shows hidden or hides visible Winamp window",
-     kCategoryWinamp},
-    {"wacTimer", "Timer", "This command toggles Lyrane Power Control->Timer feature",
-     kCategoryLyrane},
-    {"wacOnStop", "Shutdown On Stop", "This command toggles Lyrane Power Control->On Stop feature",
-     kCategoryLyrane},
-    {"wacTrackInfo", "Track Info", "This command shows name and length of current track",
-     kCategoryPlay},
-    {"wacFileInfo", "File Info", "This command shows the file info window, like Alt+3",
-     kCategoryPlay},
-    {"wacHotFolder", "Hot Folder",
-     "This command clears the Winamp playlist and adds all files from the user-defined folder and "
-     "its subfolders to the Winamp playlist",
-     kCategoryPlaylist},
-};
+#define LYRANE_CATALOGUE_ROW(ID, CATEGORY, PROPS, APP_COMMAND, PROCEDURE, NAME, HINT) \
+  {.identifier = #ID, .name = NAME, .hint = HINT, .category = kCategory##CATEGORY, .props = CommandPropsKind::PROPS},
+constexpr CatalogueEntry kCatalogue[kCommandCount] = {LYRANE_COMMANDS(LYRANE_CATALOGUE_ROW)};
+#undef LYRANE_CATALOGUE_ROW
 
-constexpr const char* kCategoryNames[kCategoryCount] = {"Winamp", "Play", "Equalizer", "Playlist",
-                                                        "Lyrane"};
+#define LYRANE_CATEGORY_NAME(id, name) name,
+constexpr const char* kCategoryNames[kCategoryCount] = {LYRANE_COMMAND_CATEGORIES(LYRANE_CATEGORY_NAME)};
+#undef LYRANE_CATEGORY_NAME
+
+// The equaliser procedures take their position from the place in these two runs.
+static_assert(static_cast<int>(kFirstBandUp) + kBandCount - 1 == static_cast<int>(WinampCommand::wacEQ_Preamp));
+static_assert(static_cast<int>(kFirstBandDown) + kBandCount - 1 == static_cast<int>(WinampCommand::wac_EQ_Preamp));
 
 CommandTexts MakeBuiltInTexts() {
   CommandTexts t;
@@ -166,12 +116,8 @@ int EqualiserPosition(WinampCommand command) {
 }
 
 CommandPropsKind CommandProps(WinampCommand command) {
-  switch (command) {
-    case WinampCommand::wacHotPlaylist: return CommandPropsKind::PlaylistFile;
-    case WinampCommand::wacHotskin: return CommandPropsKind::SkinFile;
-    case WinampCommand::wacHotFolder: return CommandPropsKind::Folder;
-    default: return CommandPropsKind::None;
-  }
+  const int v = static_cast<int>(command);
+  return InRange(v, kCommandCount) ? kCatalogue[v].props : CommandPropsKind::None;
 }
 
 }  // namespace lyrane

@@ -26,6 +26,17 @@ TEST(AppCommands, TableAndUnhandled) {
   for (int app : {0, 1, 8, 15, 48, 51, 255}) EXPECT_EQ(AppCommandToCommand(app), -1) << app;
 }
 
+// A key given to two rows would run only the first of them.
+TEST(AppCommands, EveryKeyInTheCommandTableRunsItsOwnRow) {
+  std::vector<std::pair<int, int>> rows;  // application command, command value
+#define ROW(ID, CATEGORY, PROPS, APP_COMMAND, PROCEDURE, NAME, HINT) \
+  if ((APP_COMMAND) != 0) rows.emplace_back(APP_COMMAND, static_cast<int>(WinampCommand::ID));
+  LYRANE_COMMANDS(ROW)
+#undef ROW
+  ASSERT_FALSE(rows.empty());
+  for (const auto& [app, command] : rows) EXPECT_EQ(AppCommandToCommand(app), command) << "application command " << app;
+}
+
 TEST(Equaliser, StepsStopAtTheEnds) {
   EXPECT_EQ(EqualiserStepUp(31), 30);
   EXPECT_EQ(EqualiserStepUp(0), 0);

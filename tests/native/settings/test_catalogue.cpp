@@ -1,7 +1,10 @@
 // The command catalogue: names, hints, categories, rows and equaliser positions.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "settings/commtypes.h"
+#include "settings/config.h"
 
 namespace lyrane::test {
 namespace {
@@ -108,6 +111,28 @@ TEST(Catalogue, PropsKinds) {
   EXPECT_EQ(CommandProps(C::wacHotPlaylist), CommandPropsKind::PlaylistFile);
   EXPECT_EQ(CommandProps(C::wacHotskin), CommandPropsKind::SkinFile);
   EXPECT_EQ(CommandProps(C::wacHotFolder), CommandPropsKind::Folder);
+}
+
+// The settings files name a binding's command by its identifier and the binding keeps its value:
+// every row must write a name of its own that reads back as that row's value.
+TEST(Catalogue, EveryCommandIsStoredByItsOwnIdentifierAndReadsBackAsItsValue) {
+  RegisterStreamingClasses();
+  std::set<std::string> seen;
+  for (int v = 0; v < kCommandCount; ++v) {
+    const std::string id = WinampCommandIdentifiers()[v];
+    EXPECT_TRUE(seen.insert(id).second) << id << " stands for two commands";
+    HotkeysInfo list;
+    HotkeyInfo binding;
+    binding.SetShortcutString("[17, 65, 162]");
+    binding.SetCommand(static_cast<C>(v));
+    list.AddCopy(binding);
+    const std::string text = list.SaveListToText();
+    EXPECT_NE(text.find("  Command = " + id + "\r\n"), std::string::npos) << text;
+    HotkeysInfo back;
+    back.SetInfo(text);
+    ASSERT_EQ(back.Count(), 1) << id;
+    EXPECT_EQ(static_cast<int>(back[0].Command()), v) << id;
+  }
 }
 
 TEST(Catalogue, TranslationReplacesTheTexts) {
