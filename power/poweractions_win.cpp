@@ -1,6 +1,7 @@
 #include "power/poweractions_win.h"
 
 #include <string>
+#include <vector>
 
 #include "base/tr.h"
 
@@ -11,17 +12,24 @@ namespace lyrane {
 
 namespace {
 
-[[noreturn]] void Fail(const char* format, DWORD error) {
-  throw EPower(TrFormat("Strings", format, {std::to_string(static_cast<int>(error))}));
+// Each failure's text, looked up with its literal so that the language files hold it.
+std::string FailureText(int code, DWORD error) {
+  const std::vector<std::string> args = {std::to_string(static_cast<int>(error))};
+  switch (code) {
+    case PowerActionSleep: return TrFormat("Strings", "Can't suspend your system (error code: %d)", args);
+    case PowerActionHibernate: return TrFormat("Strings", "Can't hibernate your system (error code: %d)", args);
+    case PowerActionShutdownReset: return TrFormat("Strings", "Can't reboot your system (error code: %d)", args);
+    default: return TrFormat("Strings", "Can't shutdown your system (error code: %d)", args);
+  }
 }
 
 // One routine of ExecutePowerAction: the privilege first on the NT family (its result does not
 // matter: the call itself says whether it was allowed), then the one system call.
 template <class Call>
-void Perform(Call call, const char* failure) {
+void Perform(int code, Call call) {
   PowerSystem& system = ThePowerSystem();
   if (system.IsNtPlatform()) system.EnableShutdownPrivilege();
-  if (!call(system)) Fail(failure, system.LastError());
+  if (!call(system)) throw EPower(FailureText(code, system.LastError()));
 }
 
 }  // namespace
@@ -38,9 +46,9 @@ void SystemPowerInfo::UpdateCapabilities() {
 int SystemPowerInfo::GetPowerButtonAction() const {
   PowerSystem& system = ThePowerSystem();
   PowerButtonPolicies buttons;
-  if (!system.ReadPowerButtons(buttons)) throw EPower("Can't get current power policies");
+  if (!system.ReadPowerButtons(buttons)) throw EPower(Tr("Strings", "Can't get current power policies"));
   SYSTEM_POWER_STATUS status = {};
-  if (!system.GetPowerStatus(status)) throw EPower("Can't get system power status");
+  if (!system.GetPowerStatus(status)) throw EPower(Tr("Strings", "Can't get system power status"));
   return PolicyToAction(PowerButtonPolicyFor(status.ACLineStatus, buttons.ac, buttons.dc));
 }
 
@@ -53,21 +61,12 @@ PowerCapabilities CurrentPowerCapabilities(Settings& settings) {
 
 void ExecutePowerAction(int code) {
   switch (code) {
-    case PowerActionSleep:
-      return Perform([](PowerSystem& s) { return s.SetSystemPowerState(true, false); },
-                     "Can't suspend your system (error code: %d)");
-    case PowerActionHibernate:
-      return Perform([](PowerSystem& s) { return s.SetSystemPowerState(false, false); },
-                     "Can't hibernate your system (error code: %d)");
-    case PowerActionShutdown:
-      return Perform([](PowerSystem& s) { return s.ExitSession(EWX_SHUTDOWN, 1); },
-                     "Can't shutdown your system (error code: %d)");
-    case PowerActionShutdownReset:
-      return Perform([](PowerSystem& s) { return s.ExitSession(EWX_REBOOT, 1); },
-                     "Can't reboot your system (error code: %d)");
+    case PowerActionSleep: return Perform(code, [](PowerSystem& s) { return s.SetSystemPowerState(true, false); });
+    case PowerActionHibernate: return Perform(code, [](PowerSystem& s) { return s.SetSystemPowerState(false, false); });
+    case PowerActionShutdown: return Perform(code, [](PowerSystem& s) { return s.ExitSession(EWX_SHUTDOWN, 1); });
+    case PowerActionShutdownReset: return Perform(code, [](PowerSystem& s) { return s.ExitSession(EWX_REBOOT, 1); });
     case PowerActionShutdownOff:
-      return Perform([](PowerSystem& s) { return s.ExitSession(EWX_SHUTDOWN | EWX_POWEROFF, 1); },
-                     "Can't shutdown your system (error code: %d)");
+      return Perform(code, [](PowerSystem& s) { return s.ExitSession(EWX_SHUTDOWN | EWX_POWEROFF, 1); });
     default: return;
   }
 }

@@ -6,6 +6,7 @@
 #include "base/files_win.h"
 #include "base/handles_win.h"
 #include "base/info_win.h"
+#include "base/tr.h"
 #include "base/widetext_win.h"
 #include "settings/system_win.h"
 
@@ -129,7 +130,8 @@ void WriteFileReplacing(const std::string& path, const std::string& text) {
 
 void SaveSettings(const Settings& settings, HWND owner, const SettingsPlaces& places) {
   if (!ForceDirectories(places.userFolder)) {
-    ReportError("Unable to create directory" + places.userFolder, "SaveSettings", owner);
+    // Looked up before the folder is added: the text with the folder in it has no translation.
+    ReportError(Tr("Strings", "Unable to create directory") + places.userFolder, "SaveSettings", owner);
     return;
   }
   try {

@@ -26,9 +26,9 @@ std::string TwoDigits(long long n) {
   return s.size() == 1 ? "0" + s : s;
 }
 
-void AddLine(std::string& text, const char* pattern, const std::string& value) {
+void AddLine(std::string& text, const std::string& pattern, const std::string& value) {
   text += "\r\n";
-  text += FillPattern(Tr(kContext, pattern), value);
+  text += FillPattern(pattern, value);
 }
 
 }  // namespace
@@ -72,19 +72,20 @@ std::string BuildTagText(const std::string& fileName, const std::vector<TagReade
     try {
       if (!ReaderHandlesExt(ext, *r, cp)) continue;
       r->SetFileName(cp.ToUnicode(fileName));
-      // Each value is asked for twice, to test and to show, as the readers expect.
+      // Each value is asked for twice, to test and to show, as the readers expect. The lines are
+      // looked up with their literals, so that the language files hold them.
       const struct {
-        const char* pattern;
+        std::string pattern;
         std::u16string (TagReader::*get)();
       } lines[] = {
-          {"Title: %s", &TagReader::GetTitle},   {"Artist: %s", &TagReader::GetArtist},
-          {"Album: %s", &TagReader::GetAlbum},   {"Genre: %s", &TagReader::GetGenre},
-          {"Year: %s", &TagReader::GetYear},     {"Track number: %s", &TagReader::GetTrack},
+          {Tr(kContext, "Title: %s"), &TagReader::GetTitle},  {Tr(kContext, "Artist: %s"), &TagReader::GetArtist},
+          {Tr(kContext, "Album: %s"), &TagReader::GetAlbum},  {Tr(kContext, "Genre: %s"), &TagReader::GetGenre},
+          {Tr(kContext, "Year: %s"), &TagReader::GetYear},    {Tr(kContext, "Track number: %s"), &TagReader::GetTrack},
       };
       for (const auto& line : lines)
         if (!(r->*line.get)().empty()) AddLine(text, line.pattern, cp.FromUnicode((r->*line.get)()));
-      if (r->GetDuration() != -1) AddLine(text, "Duration: %s", FormatDuration(r->GetDuration()));
-      if (!r->GetBitrate().empty()) AddLine(text, "Bitrate: %s Kbps", cp.FromUnicode(r->GetBitrate()));
+      if (r->GetDuration() != -1) AddLine(text, Tr(kContext, "Duration: %s"), FormatDuration(r->GetDuration()));
+      if (!r->GetBitrate().empty()) AddLine(text, Tr(kContext, "Bitrate: %s Kbps"), cp.FromUnicode(r->GetBitrate()));
     } catch (...) {
       // A reader's failure costs only its own remaining lines.
     }

@@ -1,6 +1,6 @@
-// The English language file holds every text the plug-in's translated windows and menus look up:
+// Every shipped language file holds every text the plug-in's translated windows and menus look up:
 // each window is made (not shown) with a translator that notes every lookup, and each noted text
-// must have its line in package/languages/English.lng, so no translation can miss it unseen.
+// must have its line in each file of package/languages, so no translation can miss it unseen.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,14 +28,17 @@ namespace {
 
 using namespace lyrane;
 
-TEST(EnglishLng, HoldsEveryTextTheWindowsAndMenusLookUp) {
-  std::ifstream in(std::string("Z:") + LYRANE_SOURCE_DIR + "/package/languages/English.lng", std::ios::binary);
-  ASSERT_TRUE(in) << "no English.lng";
+LngTable ReadShipped(const std::string& name) {
+  std::ifstream in(std::string("Z:") + LYRANE_SOURCE_DIR + "/package/languages/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << "no " << name;
   std::stringstream text;
   text << in.rdbuf();
-  LngTable english;
-  ASSERT_TRUE(ParseLng(text.str(), english).ok);
+  LngTable table;
+  EXPECT_TRUE(ParseLng(text.str(), table).ok) << name;
+  return table;
+}
 
+TEST(EnglishLng, HoldsEveryTextTheWindowsAndMenusLookUp) {
   std::set<std::pair<std::string, std::string>> looked;
   SetTranslator([&looked](const std::string& context, const std::string& key) {
     looked.insert({context, key});
@@ -68,14 +71,17 @@ TEST(EnglishLng, HoldsEveryTextTheWindowsAndMenusLookUp) {
   }
   SetTranslator(nullptr);
 
-  std::string missing;
-  for (const auto& [context, key] : looked) {
-    if (context == "TShutdownWnd" || context == "TfrmTrackInfo") continue;
-    auto s = english.find(context);
-    if (s == english.end() || !s->second.count(key)) missing += "[" + context + "] " + key + "\n";
-  }
   EXPECT_GT(looked.size(), 150u) << "the windows were made";
-  EXPECT_TRUE(missing.empty()) << "not in English.lng (run scripts/lng-english):\n" << missing;
+  for (const char* file : {"English.lng", "Deutsch.lng", "Russian.lng"}) {
+    const LngTable shipped = ReadShipped(file);
+    std::string missing;
+    for (const auto& [context, key] : looked) {
+      if (context == "TShutdownWnd" || context == "TfrmTrackInfo") continue;
+      auto s = shipped.find(context);
+      if (s == shipped.end() || !s->second.count(key)) missing += "[" + context + "] " + key + "\n";
+    }
+    EXPECT_TRUE(missing.empty()) << "not in " << file << " (run scripts/lng-english --check-languages):\n" << missing;
+  }
 }
 
 }  // namespace

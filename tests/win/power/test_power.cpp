@@ -13,6 +13,7 @@
 
 #include "api/sharedblock.h"
 #include "base/info_win.h"
+#include "base/tr.h"
 #include "commands/commands_win.h"
 #include "host/context_win.h"
 #include "host/globals_win.h"
@@ -55,7 +56,7 @@ class Recorder : public PowerSystem {
   bool GetPowerStatus(SYSTEM_POWER_STATUS& out) override {
     out = {};
     out.ACLineStatus = acLine;
-    return true;
+    return statusOk;
   }
   bool IsShutdownAllowed() override { return true; }
   bool IsHibernateAllowed() override { return false; }
@@ -86,7 +87,7 @@ class Recorder : public PowerSystem {
   // The power button: on mains it shuts down (which switches off), on battery it asks the user.
   PowerButtonPolicies buttons{{0, 0, kPowerUserNotifyShutdown}, {0, 0, kPowerUserNotifyButton}};
   BYTE acLine = 1;
-  bool readOk = true, privilegeOk = true, actionOk = true;
+  bool readOk = true, statusOk = true, privilegeOk = true, actionOk = true;
   DWORD error = 0;
   std::vector<std::string> calls;
   std::string captionAtAction;  // of the active window when the action was performed
@@ -265,6 +266,48 @@ TEST_F(Power, FailuresAreReportedWhereTheyHappenAndNothingElseChanges) {
       EXPECT_EQ(seen[i].text, c.boxes[i].second) << c.what;
     }
   }
+}
+
+// Every failure's text is looked up in the language's "Strings", filled after the lookup.
+TEST_F(Power, EveryFailureTextGoesThroughTheLookup) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<void()> act;
+    std::string message;
+  } cases[] = {
+      {"an unreadable power policy", [&] { rec.readOk = false; }, [] { SystemPowerInfo().GetPowerButtonAction(); },
+       "Can't get current power policies"},
+      {"an unreadable power status", [&] { rec.statusOk = false; }, [] { SystemPowerInfo().GetPowerButtonAction(); },
+       "Can't get system power status"},
+      {"suspend", [&] { rec.actionOk = false; }, [] { ExecutePowerAction(lyrane::PowerActionSleep); },
+       "Can't suspend your system (error code: 5)"},
+      {"hibernate", [&] { rec.actionOk = false; }, [] { ExecutePowerAction(lyrane::PowerActionHibernate); },
+       "Can't hibernate your system (error code: 5)"},
+      {"shut down", [&] { rec.actionOk = false; }, [] { ExecutePowerAction(lyrane::PowerActionShutdown); },
+       "Can't shutdown your system (error code: 5)"},
+      {"restart", [&] { rec.actionOk = false; }, [] { ExecutePowerAction(lyrane::PowerActionShutdownReset); },
+       "Can't reboot your system (error code: 5)"},
+      {"power off", [&] { rec.actionOk = false; }, [] { ExecutePowerAction(lyrane::PowerActionShutdownOff); },
+       "Can't shutdown your system (error code: 5)"},
+  };
+  // A translation that shows it was used; the number goes in after it.
+  SetTranslator([](const std::string& context, const std::string& key) {
+    return context == "Strings" ? "[de] " + key : std::string();
+  });
+  for (Case& c : cases) {
+    rec = Recorder();
+    rec.error = ERROR_ACCESS_DENIED;
+    c.arrange();
+    std::string message = "(nothing thrown)";
+    try {
+      c.act();
+    } catch (const EPower& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, "[de] " + c.message) << c.what;
+  }
+  SetTranslator(nullptr);
 }
 
 // A power action that cannot be worked out never shows a box when the menu opens (that happens
