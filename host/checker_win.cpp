@@ -89,6 +89,9 @@ void Checker::HoldUpWhileReading() {
 
 DWORD WINAPI Checker::ThreadProc(LPVOID param) {
   auto* self = static_cast<Checker*>(param);
+  // The test build's checker that is slow to end, armed when the thread starts, so that a Stop
+  // that does not wait for the thread returns while it still runs.
+  const bool slowToEnd = LYRANE_FAULT_ARMED("Checker.SlowEnd");
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   HINSTANCE instance = ThisModule();
   const bool registered = !LYRANE_FAULT_ARMED("Checker.NoWindow") &&
@@ -109,6 +112,7 @@ DWORD WINAPI Checker::ThreadProc(LPVOID param) {
   if (registered) UnregisterClassW(kCheckerClass, instance);
   // The test build's slow checker also ends late, so that a Stop that did not wait is seen.
   if (LYRANE_FAULT_ARMED("Checker.Slow")) Sleep(1000);
+  if (slowToEnd) Sleep(500);
   return 0;
 }
 

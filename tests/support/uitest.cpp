@@ -104,6 +104,58 @@ void SendMouseAt(POINT screen, DWORD flags) {
   SendInput(1, &in, sizeof in);
 }
 
+namespace {
+
+constexpr WORD kMarkerKey = VK_F16;
+constexpr ULONG_PTR kMarkerTag = 0x4C797261;  // tells the barrier's marker from a real F16
+std::atomic<int> gMarkersSeen{0};
+
+LRESULT CALLBACK BarrierHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (k->vkCode == kMarkerKey && k->dwExtraInfo == kMarkerTag && (k->flags & LLKHF_UP)) ++gMarkersSeen;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+InputBarrier::InputBarrier() {
+  HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  thread_ = std::thread([this, ready] {
+    MSG m;
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts to it
+    id_ = GetCurrentThreadId();
+    hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, BarrierHook, GetModuleHandleA(nullptr), 0);
+    SetEvent(ready);
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    if (hook_) UnhookWindowsHookEx(hook_);
+  });
+  WaitForSingleObject(ready, 10000);
+  CloseHandle(ready);
+}
+
+InputBarrier::~InputBarrier() {
+  PostThreadMessageA(id_, WM_QUIT, 0, 0);
+  thread_.join();
+}
+
+bool InputBarrier::Settle(DWORD limitMs) {
+  if (!hook_) return false;
+  const int before = gMarkersSeen.load();
+  std::array<INPUT, 2> tap = TapInput(kMarkerKey);
+  for (auto& k : tap) k.ki.dwExtraInfo = kMarkerTag;
+  SendInput(2, tap.data(), sizeof(INPUT));
+  const bool back = PumpUntil([&] { return gMarkersSeen.load() > before; }, limitMs);
+  PumpUntil([] { return true; });  // what the hooks posted before the marker came back
+  return back;
+}
+
+InputBarrier& Barrier() {
+  static InputBarrier* barrier = new InputBarrier;  // never freed: its thread ends with the process
+  return *barrier;
+}
+
 void Key(WORD vk, bool up, DWORD settleMs) {
   SendKey(vk, up);
   Pump(settleMs);

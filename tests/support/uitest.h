@@ -45,6 +45,30 @@ void SendMouse(DWORD flags, DWORD wheelData = 0);
 // One pointer event at a screen point through SendInput and nothing else.
 void SendMouseAt(POINT screen, DWORD flags);
 
+// A keyboard hook of the tests' own on a thread of its own, installed before the plug-in's hooks
+// and so called after them. The system hands each event to the hooks in order, so once the hook
+// has seen a marker key sent after some input, every hook before it has finished with that input,
+// and what they posted to this thread is in its queue. The marker is a key no binding uses.
+class InputBarrier {
+ public:
+  InputBarrier();
+  ~InputBarrier();
+  InputBarrier(const InputBarrier&) = delete;
+  InputBarrier& operator=(const InputBarrier&) = delete;
+  bool installed() const { return hook_ != nullptr; }
+  // Sends the marker, runs this thread's messages until the hook has seen it and then until the
+  // queue is empty; false when the marker did not come back within `limitMs`.
+  bool Settle(DWORD limitMs = 5000);
+
+ private:
+  std::thread thread_;
+  std::atomic<DWORD> id_{0};
+  HHOOK hook_ = nullptr;
+};
+// The process's one barrier, made on first use: use it first before the plug-in installs its
+// hooks. It lives until the process ends.
+InputBarrier& Barrier();
+
 // Real input through SendInput, one event at a time, each followed by a short pump of this
 // thread's messages, `settleMs` long (so they work from a driving thread as well).
 void Key(WORD vk, bool up, DWORD settleMs = 30);

@@ -68,8 +68,11 @@ class ConfigDialog : public ::testing::Test {
 
 TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
   ASSERT_EQ(sim.LoadPlugins(), 1);
+  // The windows of a case before this one (a dialog closed) moved the activation.
+  uitest::LetWineTakeKeyState();
   sim.ClearRecord();
   Chord({VK_LWIN, VK_RIGHT});
+  uitest::PumpUntil([&] { return !Commands().empty(); });
   ASSERT_EQ(Commands(), std::vector<WPARAM>{kNext});  // the bindings work before the dialog
   sim.ClearRecord();
 

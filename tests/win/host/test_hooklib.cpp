@@ -1,7 +1,7 @@
 // The key-hook library binding: the shared block is filled before SetHooks(TRUE), SetHooks(FALSE)
 // comes at quit, the broadcast follows a true answer only, and the block is unmapped only once the
 // checker has shown that it reads it no more. Plugins\lyranehk.dll here is a recording test
-// library; the SlowChecker case runs with the plug-in's test copy (test_hooklib_slowchecker).
+// library; the SlowChecker cases run with the plug-in's test copy (test_hooklib_slowchecker).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -47,6 +47,7 @@ class HookLibrary : public ::testing::Test {
   void TearDown() override {
     sim_.QuitPlugins();
     FreeLibrary(lib_);
+    SetEnvironmentVariableA("LYRANE_FAULT", nullptr);  // also after a case that stopped early
   }
   std::vector<HookCall> Calls() {
     std::vector<HookCall> out;
@@ -85,7 +86,7 @@ TEST_F(HookLibrary, SharedBlockFilledBeforeSetHooksTrueThenFalseAndBroadcastAtQu
   HWND checker = FindWindowA("Hotkey Checker", "Hotkey Checker");
   ASSERT_NE(checker, nullptr);
   const DWORD checkerThread = GetWindowThreadProcessId(checker, nullptr);
-  EXPECT_NE(checkerThread, GetCurrentThreadId());
+  EXPECT_NE(thread_(0), GetCurrentThreadId()) << "SetHooks(TRUE) ran on Winamp's main thread";
   EXPECT_EQ(thread_(0), checkerThread);
 
   // Hold the block open across quit, to see what quit leaves in it.
@@ -166,6 +167,23 @@ TEST_F(HookLibrary, SlowCheckerKeepsTheBlockMappedAndQuitWaitsForItsEnd) {
   for (DWORD id : ThreadsOfThisProcess())
     if (!threadsBefore.count(id)) newThreads.push_back(id);
   EXPECT_EQ(newThreads, std::vector<DWORD>{}) << "quit returned before the checker thread ended";
+}
+
+// The test copy's checker that is slow to end and nothing else: quit returns only once the
+// checker thread has ended (the fault is armed when the thread starts, and cleared before quit).
+TEST_F(HookLibrary, SlowCheckerToEndIsWaitedForAtQuit) {
+  reset_(TRUE);
+  SetEnvironmentVariableA("LYRANE_FAULT", "Checker.SlowEnd");
+  ASSERT_EQ(sim_.LoadPlugins(), 1);
+  SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
+  HWND checker = FindWindowA("Hotkey Checker", "Hotkey Checker");
+  ASSERT_NE(checker, nullptr);
+  HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, GetWindowThreadProcessId(checker, nullptr));
+  ASSERT_NE(thread, nullptr);
+  sim_.QuitPlugins();
+  EXPECT_EQ(Calls().size(), 2u) << "the checker removed the hooks before it ended";
+  EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0) << "quit returned before the checker thread ended";
+  CloseHandle(thread);
 }
 
 }  // namespace

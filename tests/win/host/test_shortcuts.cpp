@@ -32,18 +32,27 @@ namespace {
 using namespace lyrane;
 using lyrane_test::Bind;
 
-// Each event through the system, then a little time for the hooks, the checker and the posted
-// command.
-constexpr DWORD kSettleMs = 60;
-void Key(WORD vk, bool up) { uitest::Key(vk, up, kSettleMs); }
+// Each event through the system: once the barrier's marker has followed it through the hooks,
+// the checker has matched it and the command it posted has reached Winamp.
+void Settle() { ASSERT_TRUE(uitest::Barrier().Settle()) << "the input never went through the hooks"; }
+void Key(WORD vk, bool up) {
+  uitest::SendKey(vk, up);
+  Settle();
+}
 void Mouse(DWORD flags, DWORD data = 0) {
   uitest::SendMouse(flags, data);
-  uitest::Pump(kSettleMs);
+  Settle();
 }
-void Chord(std::initializer_list<WORD> keys) { uitest::Chord(keys, kSettleMs, 100); }
+// Presses the keys in order, then releases them in reverse order.
+void Chord(std::initializer_list<WORD> keys) {
+  for (WORD k : keys) Key(k, false);
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) Key(*it, true);
+}
 
 class Shortcuts : public ::testing::Test {
  protected:
+  // The barrier's hook comes before the plug-in's, so it is called after them.
+  Shortcuts() { EXPECT_TRUE(uitest::Barrier().installed()); }
   // Writes the settings and hotkeys files the plug-in reads at start.
   void WriteSettings(bool enabled) {
     auto s = CreateSettings();
@@ -121,6 +130,8 @@ class OtherThreadWindow {
   ~OtherThreadWindow() {
     PostMessageA(wnd_, WM_CLOSE, 0, 0);
     thread_.join();
+    // The activation moves on with the window gone: keys sent in the moment after it are undone.
+    uitest::LetWineTakeKeyState();
   }
   HWND wnd() const { return wnd_; }
   bool Focused() const {
@@ -179,7 +190,7 @@ TEST_F(Shortcuts, BusyWinampHoldsUpNoKeyAndRunsTheShortcutAfterwards) {
   typist.join();
   CloseHandle(stalled);
   EXPECT_TRUE(Commands().empty()) << "nothing ran while Winamp's thread was busy";
-  testhost::WinampSim::Pump(300);
+  Settle();
 
   const auto arrivals = other.Arrivals();
   double worstMs = 0;
@@ -233,7 +244,8 @@ std::pair<uintptr_t, uintptr_t> RangeOf(HMODULE m) {
   return {base, base + nt->OptionalHeader.SizeOfImage};
 }
 
-// Quit while keys are held, one of them a shortcut's: the hooks go with the checker thread, no
+// Quit while keys are held, one of them a shortcut's (its key-down swallowed), another one a
+// key that no binding holds and that goes through: the hooks go with the checker thread, no
 // thread of the plug-in or the key-hook library lives on, and no key stays down.
 TEST_F(Shortcuts, QuitWhileKeysAreHeldLeavesNoKeyDownAndNoThread) {
   WriteSettings(true);
@@ -248,16 +260,18 @@ TEST_F(Shortcuts, QuitWhileKeysAreHeldLeavesNoKeyDownAndNoThread) {
   ASSERT_EQ(ThreadsRunningIn(ours), std::vector<DWORD>{checkerId}) << "the checker thread is found by its start";
   sim.ClearRecord();
 
-  Key('A', false);
   Key(VK_LWIN, false);
   Key(VK_RIGHT, false);  // swallowed: Left Windows + Right runs Next
   EXPECT_EQ(Commands(), std::vector<WPARAM>{40048});
+  Key('A', false);  // held on top: matches nothing, reaches the system
+  EXPECT_TRUE(GetAsyncKeyState('A') & 0x8000);
   sim.QuitPlugins();
   EXPECT_TRUE(ThreadsRunningIn(ours).empty()) << "a thread of ours outlived quit";
   Key(VK_RIGHT, true);
   Key(VK_LWIN, true);
   Key('A', true);
   for (int vk : {int{'A'}, VK_LWIN, VK_RIGHT}) EXPECT_FALSE(GetAsyncKeyState(vk) & 0x8000) << vk;
+  EXPECT_EQ(Commands(), std::vector<WPARAM>{40048}) << "nothing ran after quit";
 }
 
 // --- the hook watch, with the test copy of lyranehk.dll ---
@@ -388,6 +402,7 @@ class HookWatch : public Shortcuts {
     while (GetTickCount() - first < 3000) {
       Key(VK_F9, false);
       Key(VK_F9, true);
+      uitest::Pump(20);  // a press every few tens of ms, as a user who tries again
       if (Commands().size() > before) return static_cast<long>(GetTickCount() - first);
     }
     return -1;
@@ -459,9 +474,11 @@ TEST_P(HookWatchBackOff, HookWatchInstallsOncePerEpisodeAndNotOnAnotherDesktop) 
   }
   const int swallowedBefore = ForeignHook::Swallowed();
   SetEnvironmentVariableA("LYRANE_FAULT", c.faults);
-  for (int i = 0; i < 16; ++i) {  // about two seconds: eight looks of the watch
-    Key(VK_F23, false);
-    Key(VK_F23, true);
+  // F23 again and again for two seconds, eight looks of the watch, and no other input: the
+  // barrier's marker would be input the hooks see.
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 2000;) {
+    uitest::SendTap(VK_F23);
+    uitest::Pump(50);
   }
   testhost::WinampSim::Pump(400);  // the watch looks once more while the faults hold
   SetEnvironmentVariableA("LYRANE_FAULT", nullptr);
@@ -497,7 +514,7 @@ TEST_F(HookWatch, HookWatchLogKeepsItsTail) {
   Start();
   Chord({VK_F24});
   ASSERT_GE(PressUntilItRuns(), 0);
-  testhost::WinampSim::Pump(300);
+  EXPECT_TRUE(uitest::PumpUntil([] { return HookLogText().find("they are installed again") != std::string::npos; }));
 
   const std::string text = HookLogText();
   EXPECT_LE(text.size(), kHookLogMaxBytes);
@@ -544,7 +561,6 @@ TEST_F(Shortcuts, WheelAndMouseButtonBindings) {
   Mouse(MOUSEEVENTF_MIDDLEDOWN);
   Mouse(MOUSEEVENTF_MIDDLEUP);
   Key(VK_LCONTROL, true);
-  testhost::WinampSim::Pump(100);
   EXPECT_EQ(Commands(), (std::vector<WPARAM>{40058, 40047}));
   EXPECT_FALSE(GetAsyncKeyState(VK_MBUTTON) & 0x8000);
 

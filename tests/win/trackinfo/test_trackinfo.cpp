@@ -642,13 +642,15 @@ TEST_F(TrackInfoBar, TheTooltipReadsTheFileOncePerEntry) {
   const std::string file = std::string(temp) + "lyrane-once.mp3";
   ASSERT_TRUE(CopyFileA(MediaFile("both.mp3").c_str(), file.c_str(), FALSE));
   auto hint = [] { return FindWindowA("LyraneHint", nullptr); };
-  auto tipAfterMoves = [&](int x) {
-    for (int i = 0; i < 4; ++i) {
-      uitest::MouseAt({x + 7 * i, 306 + i % 2}, MOUSEEVENTF_MOVE);
-      uitest::Pump(100);
-    }
-    uitest::Pump(1200);  // past the hint pause, should a new text wait to show
-    return hint() && IsWindowVisible(hint()) ? uitest::TextOf(hint()) : std::string();
+  auto shown = [&] { return hint() && IsWindowVisible(hint()) ? uitest::TextOf(hint()) : std::string(); };
+  // The pointer leaves the bar until no tip shows, then moves over it until the tip starts with
+  // `want` (or the wait gives up); the tip's text then.
+  auto tipAfterMoves = [&](int x, const std::string& want) {
+    uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return shown().empty(); })) << "the tip stayed away from the bar";
+    for (int i = 0; i < 4; ++i) uitest::MouseAt({x + 7 * i, 306 + i % 2}, MOUSEEVENTF_MOVE);
+    uitest::PumpUntil([&] { return shown().rfind(want, 0) == 0; });
+    return shown();
   };
   HWND bar = Start([](Settings& s) {
     s.tiOptions.Delay = 0;
@@ -661,17 +663,17 @@ TEST_F(TrackInfoBar, TheTooltipReadsTheFileOncePerEntry) {
   sim.AddFile(MediaFile("stereo44.ogg"));
   Play(winamp::WINAMP_BUTTON2);
   ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
-  const std::string tags = tipAfterMoves(330);
+  const std::string tags = tipAfterMoves(330, "File name: lyrane-once.mp3\r\n");
   EXPECT_EQ(tags.rfind("File name: lyrane-once.mp3\r\nTitle: V2 Title", 0), 0u) << tags;
 
   HANDLE locked = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(tipAfterMoves(360), tags) << "read the file again while the same entry plays";
+  EXPECT_EQ(tipAfterMoves(360, tags), tags) << "read the file again while the same entry plays";
   CloseHandle(locked);
 
   Play(winamp::WINAMP_BUTTON5);  // the next entry
   ASSERT_TRUE(uitest::PumpUntil([&] { return sim.pos == 1; }, 2000));
-  const std::string next = tipAfterMoves(330);
+  const std::string next = tipAfterMoves(330, "File name: stereo44.ogg\r\n");
   EXPECT_EQ(next.rfind("File name: stereo44.ogg\r\n", 0), 0u) << next;
   sim.QuitPlugins();
   uitest::MouseAt({10, 700}, MOUSEEVENTF_MOVE);
