@@ -26,91 +26,115 @@ const char* const kTooltipsHint =
     "This option shows hints with some additional track information: title, author, album, etc.";
 
 std::vector<ControlDecl> Controls() {
-  const auto none = Role::None;
-  const auto d = anchor::Default;
+  const ControlKind button = ControlKind::Button, label = ControlKind::Label, check = ControlKind::CheckBox,
+                    radio = ControlKind::RadioButton, spin = ControlKind::SpinEdit;
   return {
-      {"butOk", ControlKind::Button, "", 440, 16, 75, 25, "&Ok", "", d, Role::Default, mrOk},
-      {"butCancel", ControlKind::Button, "", 440, 64, 75, 25, "&Cancel", "", d, Role::Cancel, mrCancel},
-      {"butPlugins", ControlKind::Button, "", 440, 112, 75, 25, "Plug-ins"},
-      {"PageControl1", ControlKind::PageControl, "", 8, 8, 417, 377},
-      {"tsCommandManager", ControlKind::Page, "PageControl1", 0, 0, 0, 0, "Command Manager"},
-      {"tsOptions", ControlKind::Page, "PageControl1", 0, 0, 0, 0, "Options"},
+      {.name = "butOk", .kind = button, .parent = "", .left = 440, .top = 16, .width = 75, .height = 25,
+       .text = "&Ok", .role = Role::Default, .modalResult = mrOk},
+      {.name = "butCancel", .kind = button, .parent = "", .left = 440, .top = 64, .width = 75, .height = 25,
+       .text = "&Cancel", .role = Role::Cancel, .modalResult = mrCancel},
+      {.name = "butPlugins", .kind = button, .parent = "", .left = 440, .top = 112, .width = 75, .height = 25,
+       .text = "Plug-ins"},
+      {.name = "PageControl1", .kind = ControlKind::PageControl, .parent = "", .left = 8, .top = 8, .width = 417,
+       .height = 377},
+      {.name = "tsCommandManager", .kind = ControlKind::Page, .parent = "PageControl1", .left = 0, .top = 0,
+       .width = 0, .height = 0, .text = "Command Manager"},
+      {.name = "tsOptions", .kind = ControlKind::Page, .parent = "PageControl1", .left = 0, .top = 0, .width = 0,
+       .height = 0, .text = "Options"},
       // Command Manager
-      {"GroupBox2", ControlKind::GroupBox, "tsCommandManager", 8, 16, 393, 313, "Command list"},
-      {"lvCommandList", ControlKind::ListView, "GroupBox2", 16, 24, 265, 209, "Command|Shortcut|Properties", "", d,
-       none, mrNone, "", opt::MultiSelect},
-      {"butAdd", ControlKind::Button, "GroupBox2", 296, 48, 75, 25, "", "", d, none, mrNone, "aAdd"},
-      {"butChange", ControlKind::Button, "GroupBox2", 296, 88, 75, 25, "", "", d, none, mrNone, "aChange"},
-      {"butAdditional", ControlKind::Button, "GroupBox2", 296, 128, 75, 25, "",
-       "Changes additional properties of selected command", d, none, mrNone, "aAdditional"},
-      {"butDelete", ControlKind::Button, "GroupBox2", 296, 168, 75, 25, "", "Deletes selected commands", d, none,
-       mrNone, "aDelete"},
-      {"butDefault", ControlKind::Button, "GroupBox2", 296, 208, 75, 25, "", "Applies default settings", d, none,
-       mrNone, "aDefault"},
-      {"GroupBox4", ControlKind::GroupBox, "GroupBox2", 16, 248, 265, 49, "&Shortcut"},
-      HotkeyEditRow("hkHotkey", "GroupBox4", 8, 16, 249, 19, opt::Disabled),
+      {.name = "GroupBox2", .kind = ControlKind::GroupBox, .parent = "tsCommandManager", .left = 8, .top = 16,
+       .width = 393, .height = 313, .text = "Command list"},
+      {.name = "lvCommandList", .kind = ControlKind::ListView, .parent = "GroupBox2", .left = 16, .top = 24,
+       .width = 265, .height = 209, .text = "Command|Shortcut|Properties", .options = opt::MultiSelect},
+      {.name = "butAdd", .kind = button, .parent = "GroupBox2", .left = 296, .top = 48, .width = 75, .height = 25,
+       .action = "aAdd"},
+      {.name = "butChange", .kind = button, .parent = "GroupBox2", .left = 296, .top = 88, .width = 75, .height = 25,
+       .action = "aChange"},
+      {.name = "butAdditional", .kind = button, .parent = "GroupBox2", .left = 296, .top = 128, .width = 75,
+       .height = 25, .hint = "Changes additional properties of selected command", .action = "aAdditional"},
+      {.name = "butDelete", .kind = button, .parent = "GroupBox2", .left = 296, .top = 168, .width = 75, .height = 25,
+       .hint = "Deletes selected commands", .action = "aDelete"},
+      {.name = "butDefault", .kind = button, .parent = "GroupBox2", .left = 296, .top = 208, .width = 75, .height = 25,
+       .hint = "Applies default settings", .action = "aDefault"},
+      {.name = "GroupBox4", .kind = ControlKind::GroupBox, .parent = "GroupBox2", .left = 16, .top = 248, .width = 265,
+       .height = 49, .text = "&Shortcut"},
+      {.name = "hkHotkey", .kind = ControlKind::Memo, .parent = "GroupBox4", .left = 8, .top = 16, .width = 249,
+       .height = 19, .options = opt::Disabled, .create = HotkeyEdit::Make},
       // Options: power control, multimedia keys and My Playlist on the left
-      {"lPowerControl", ControlKind::Label, "tsOptions", 8, 16, 0, 0, "Power Control:"},
-      {"lDelay", ControlKind::Label, "tsOptions", 24, 45, 0, 0, "&Delay (secs):"},
-      {"seDelay", ControlKind::SpinEdit, "tsOptions", 104, 40, 65, 22},
-      {"lMode", ControlKind::Label, "tsOptions", 24, 72, 0, 0, "Power action:"},
-      {"rbPowerButtonAction", ControlKind::RadioButton, "tsOptions", 40, 96, 145, 17, "Po&wer button action"},
-      {"rbSuspend", ControlKind::RadioButton, "tsOptions", 40, 120, 145, 17, "&Suspend"},
-      {"rbHibernate", ControlKind::RadioButton, "tsOptions", 40, 144, 145, 17, "Hi&bernate"},
-      {"rbPowerOff", ControlKind::RadioButton, "tsOptions", 40, 168, 145, 17, "&Power off"},
-      {"cbmkbSupport", ControlKind::CheckBox, "tsOptions", 8, 192, 177, 17, "&Multimedia keyboard support",
-       "This option turns on/off the Lyrane multimedia keyboard support.\r\n"
-       "Please note, that this support is not guaranted.\r\n"},
-      {"cbMyPlaylist", ControlKind::CheckBox, "tsOptions", 8, 216, 177, 17, "My Playlist!",
-       "This option saves your playlist when you close winamp,\r\nand loads it when winamp starts.\r\n"
-       "So each user on your computer can have its own playlist."},
-      {"Bevel1", ControlKind::Bevel, "tsOptions", 192, 8, 9, 233, "", "", d, none, mrNone, "", opt::Vertical},
+      {.name = "lPowerControl", .kind = label, .parent = "tsOptions", .left = 8, .top = 16, .width = 0, .height = 0,
+       .text = "Power Control:"},
+      {.name = "lDelay", .kind = label, .parent = "tsOptions", .left = 24, .top = 45, .width = 0, .height = 0,
+       .text = "&Delay (secs):"},
+      {.name = "seDelay", .kind = spin, .parent = "tsOptions", .left = 104, .top = 40, .width = 65, .height = 22},
+      {.name = "lMode", .kind = label, .parent = "tsOptions", .left = 24, .top = 72, .width = 0, .height = 0,
+       .text = "Power action:"},
+      {.name = "rbPowerButtonAction", .kind = radio, .parent = "tsOptions", .left = 40, .top = 96, .width = 145,
+       .height = 17, .text = "Po&wer button action"},
+      {.name = "rbSuspend", .kind = radio, .parent = "tsOptions", .left = 40, .top = 120, .width = 145, .height = 17,
+       .text = "&Suspend"},
+      {.name = "rbHibernate", .kind = radio, .parent = "tsOptions", .left = 40, .top = 144, .width = 145, .height = 17,
+       .text = "Hi&bernate"},
+      {.name = "rbPowerOff", .kind = radio, .parent = "tsOptions", .left = 40, .top = 168, .width = 145, .height = 17,
+       .text = "&Power off"},
+      {.name = "cbmkbSupport", .kind = check, .parent = "tsOptions", .left = 8, .top = 192, .width = 177, .height = 17,
+       .text = "&Multimedia keyboard support",
+       .hint = "This option turns on/off the Lyrane multimedia keyboard support.\r\n"
+               "Please note, that this support is not guaranted.\r\n"},
+      {.name = "cbMyPlaylist", .kind = check, .parent = "tsOptions", .left = 8, .top = 216, .width = 177, .height = 17,
+       .text = "My Playlist!",
+       .hint = "This option saves your playlist when you close winamp,\r\nand loads it when winamp starts.\r\n"
+               "So each user on your computer can have its own playlist."},
+      {.name = "Bevel1", .kind = ControlKind::Bevel, .parent = "tsOptions", .left = 192, .top = 8, .width = 9,
+       .height = 233, .options = opt::Vertical},
       // Options: track information and jump to file on the right
-      {"Label1", ControlKind::Label, "tsOptions", 208, 16, 0, 0, "Track Info:"},
-      {"Label2", ControlKind::Label, "tsOptions", 224, 45, 0, 0, "Delay:"},
-      {"setiDelay", ControlKind::SpinEdit, "tsOptions", 296, 40, 65, 22},
-      {"Label3", ControlKind::Label, "tsOptions", 224, 72, 0, 0, "Alpha Blend:"},
-      {"tbBlend", ControlKind::TrackBar, "tsOptions", 288, 64, 97, 33, "", "100%", d, none, mrNone, "",
-       opt::TicksBelow},
-      {"cbtiTooltips", ControlKind::CheckBox, "tsOptions", 224, 96, 177, 17, "Additional information", kTooltipsHint},
-      {"cbtiSmartBlending", ControlKind::CheckBox, "tsOptions", 224, 120, 177, 17, "Smart &Blending",
-       "This option sets alpha blend value of the Track Info window to 78%\r\n"
-       "until mouse cursor leave this window and the window alpha blend value less then 78%."},
-      {"cbtiAutoPopup", ControlKind::CheckBox, "tsOptions", 224, 144, 169, 17, "Auto popup",
-       "This option shows the Track Info window when\r\nWinamp start play new song."},
-      {"Label4", ControlKind::Label, "tsOptions", 208, 168, 0, 0, "Jump to file:"},
-      {"cbTooltips", ControlKind::CheckBox, "tsOptions", 224, 192, 177, 17, "&Additional information", kTooltipsHint},
-      {"cbUseAltKey", ControlKind::CheckBox, "tsOptions", 208, 216, 193, 17, "Use Alt-key"},
+      {.name = "Label1", .kind = label, .parent = "tsOptions", .left = 208, .top = 16, .width = 0, .height = 0,
+       .text = "Track Info:"},
+      {.name = "Label2", .kind = label, .parent = "tsOptions", .left = 224, .top = 45, .width = 0, .height = 0,
+       .text = "Delay:"},
+      {.name = "setiDelay", .kind = spin, .parent = "tsOptions", .left = 296, .top = 40, .width = 65, .height = 22},
+      {.name = "Label3", .kind = label, .parent = "tsOptions", .left = 224, .top = 72, .width = 0, .height = 0,
+       .text = "Alpha Blend:"},
+      {.name = "tbBlend", .kind = ControlKind::TrackBar, .parent = "tsOptions", .left = 288, .top = 64, .width = 97,
+       .height = 33, .hint = "100%", .options = opt::TicksBelow},
+      {.name = "cbtiTooltips", .kind = check, .parent = "tsOptions", .left = 224, .top = 96, .width = 177, .height = 17,
+       .text = "Additional information", .hint = kTooltipsHint},
+      {.name = "cbtiSmartBlending", .kind = check, .parent = "tsOptions", .left = 224, .top = 120, .width = 177,
+       .height = 17, .text = "Smart &Blending",
+       .hint = "This option sets alpha blend value of the Track Info window to 78%\r\n"
+               "until mouse cursor leave this window and the window alpha blend value less then 78%."},
+      {.name = "cbtiAutoPopup", .kind = check, .parent = "tsOptions", .left = 224, .top = 144, .width = 169,
+       .height = 17, .text = "Auto popup",
+       .hint = "This option shows the Track Info window when\r\nWinamp start play new song."},
+      {.name = "Label4", .kind = label, .parent = "tsOptions", .left = 208, .top = 168, .width = 0, .height = 0,
+       .text = "Jump to file:"},
+      {.name = "cbTooltips", .kind = check, .parent = "tsOptions", .left = 224, .top = 192, .width = 177, .height = 17,
+       .text = "&Additional information", .hint = kTooltipsHint},
+      {.name = "cbUseAltKey", .kind = check, .parent = "tsOptions", .left = 208, .top = 216, .width = 193, .height = 17,
+       .text = "Use Alt-key"},
   };
 }
 
 std::vector<ActionDecl> Actions() {
+  const char* const list = "Command list";
+  const char* const presets = "DefaultPresets";
   return {
-      {"aAdd", "&Add", "Add new command", "Ctrl+Alt+A", "Command list"},
-      {"aChange", "C&hange", "Apply changes to selected command", "", "Command list", false},
-      {"aAdditional", "Addi&tional", "Change additional properties of selected command", "", "Command list", false},
-      {"aDelete", "&Delete", "Delete selected commands", "Del", "Command list", false},
-      {"aDefault", "De&fault", "Apply default settings", "", "Command list"},
-      {"aMini", "&Mini preset", "", "", "DefaultPresets"},
-      {"aBase", "&Base preset", "", "", "DefaultPresets"},
-      {"aThemeRuvuZezaz", "RuvuZezaz", "", "", "DefaultPresets"},
-      {"aWinampTip", "Winamp TIP 1.602", "", "", "DefaultPresets"},
+      {.name = "aAdd", .caption = "&Add", .hint = "Add new command", .shortcut = "Ctrl+Alt+A", .category = list},
+      {.name = "aChange", .caption = "C&hange", .hint = "Apply changes to selected command", .category = list,
+       .enabled = false},
+      {.name = "aAdditional", .caption = "Addi&tional", .hint = "Change additional properties of selected command",
+       .category = list, .enabled = false},
+      {.name = "aDelete", .caption = "&Delete", .hint = "Delete selected commands", .shortcut = "Del",
+       .category = list, .enabled = false},
+      {.name = "aDefault", .caption = "De&fault", .hint = "Apply default settings", .category = list},
+      {.name = "aMini", .caption = "&Mini preset", .category = presets},
+      {.name = "aBase", .caption = "&Base preset", .category = presets},
+      {.name = "aThemeRuvuZezaz", .caption = "RuvuZezaz", .category = presets},
+      {.name = "aWinampTip", .caption = "Winamp TIP 1.602", .category = presets},
   };
 }
 
 // The preset actions, in the order of Presets().
 const char* const kPresetActions[] = {"aMini", "aBase", "aThemeRuvuZezaz", "aWinampTip"};
-
-struct RadioChoice {
-  const char* control;
-  LyranePowerAction action;
-};
-const RadioChoice kPowerRadios[] = {
-    {"rbPowerButtonAction", LyranePowerAction::lpaPowerButtonAction},
-    {"rbSuspend", LyranePowerAction::lpaSuspend},
-    {"rbHibernate", LyranePowerAction::lpaHibernate},
-    {"rbPowerOff", LyranePowerAction::lpaPowerOff},
-};
 
 std::string BlendHint(int position) { return std::to_string(position * 100 / 255) + "%"; }
 
@@ -139,10 +163,14 @@ class OkSteps {
 ConfigWnd::ConfigWnd(Settings& settings, ConfigLinks links)
     : settings_(settings),
       links_(std::move(links)),
-      form_(FormDecl{kContext, "Config dialog", 526, 402, BorderStyle::Dialog, FormPosition::DesktopCenter, true},
+      form_({.name = kContext, .caption = "Config dialog", .clientWidth = 526, .clientHeight = 402,
+             .border = BorderStyle::Dialog, .position = FormPosition::DesktopCenter, .showHints = true},
             Controls(), Actions()) {
   working_.Assign(settings_.Hotkeys);
-  Build();
+  form_.Create(nullptr);
+  // Run here rather than as the form's onCreate: a failure is then ShowConfigWnd's to report, and
+  // no half-filled dialog opens.
+  FormCreate();
 }
 
 ConfigWnd::~ConfigWnd() {
@@ -151,158 +179,201 @@ ConfigWnd::~ConfigWnd() {
 
 ConfigWnd* ConfigWnd::Current() { return current; }
 
-HotkeyEdit& ConfigWnd::box() const { return form_.Get<HotkeyEdit>("hkHotkey"); }
-ListView& ConfigWnd::list() const { return form_.Get<ListView>("lvCommandList"); }
+std::array<ConfigWnd::PowerRadio, 4> ConfigWnd::PowerRadios() const {
+  return {{
+      {rbPowerButtonAction_, LyranePowerAction::lpaPowerButtonAction},
+      {rbSuspend_, LyranePowerAction::lpaSuspend},
+      {rbHibernate_, LyranePowerAction::lpaHibernate},
+      {rbPowerOff_, LyranePowerAction::lpaPowerOff},
+  }};
+}
 
-void ConfigWnd::Build() {
-  form_.Create(nullptr);
-  ListView& lv = list();
-  ShowSettingsTexts();
-  lv.BeginUpdate();
+void ConfigWnd::FormCreate() {
+  lvCommandList_ = &form_.Get<ListView>("lvCommandList");
+  hkHotkey_ = &form_.Get<HotkeyEdit>("hkHotkey");
+  butOk_ = &form_.Get<Button>("butOk");
+  butPlugins_ = &form_.Get<Button>("butPlugins");
+  butDefault_ = &form_.Get<Button>("butDefault");
+  seDelay_ = &form_.Get<SpinEdit>("seDelay");
+  setiDelay_ = &form_.Get<SpinEdit>("setiDelay");
+  rbPowerButtonAction_ = &form_.Get<RadioButton>("rbPowerButtonAction");
+  rbSuspend_ = &form_.Get<RadioButton>("rbSuspend");
+  rbHibernate_ = &form_.Get<RadioButton>("rbHibernate");
+  rbPowerOff_ = &form_.Get<RadioButton>("rbPowerOff");
+  cbmkbSupport_ = &form_.Get<CheckBox>("cbmkbSupport");
+  cbMyPlaylist_ = &form_.Get<CheckBox>("cbMyPlaylist");
+  cbtiTooltips_ = &form_.Get<CheckBox>("cbtiTooltips");
+  cbtiSmartBlending_ = &form_.Get<CheckBox>("cbtiSmartBlending");
+  cbtiAutoPopup_ = &form_.Get<CheckBox>("cbtiAutoPopup");
+  cbTooltips_ = &form_.Get<CheckBox>("cbTooltips");
+  cbUseAltKey_ = &form_.Get<CheckBox>("cbUseAltKey");
+  tbBlend_ = &form_.Get<TrackBar>("tbBlend");
+  aAdd_ = &form_.action("aAdd");
+  aChange_ = &form_.action("aChange");
+  aAdditional_ = &form_.action("aAdditional");
+  aDelete_ = &form_.action("aDelete");
+  aDefault_ = &form_.action("aDefault");
+
+  ShowCaption();
+  lvCommandList_->SetColumnWidth(0, settings_.CfgWndCol1Width);
+  lvCommandList_->SetColumnWidth(1, settings_.CfgWndCol2Width);
+  lvCommandList_->SetColumnWidth(2, settings_.CfgWndCol3Width);
+  lvCommandList_->BeginUpdate();
   for (int i = 0; i < working_.Count(); ++i) AppendRow(working_[i]);
-  lv.EndUpdate();
+  lvCommandList_->EndUpdate();
 
   const PowerCapabilities caps = links_.powerCapabilities ? links_.powerCapabilities() : PowerCapabilities{};
-  form_["rbSuspend"].SetEnabled(caps.CanSuspend);
-  form_["rbHibernate"].SetEnabled(caps.CanHibernate);
-  form_["rbPowerOff"].SetEnabled(caps.CanShutdown);
+  rbSuspend_->SetEnabled(caps.CanSuspend);
+  rbHibernate_->SetEnabled(caps.CanHibernate);
+  rbPowerOff_->SetEnabled(caps.CanShutdown);
 
-  form_.Get<SpinEdit>("seDelay").SetValue(settings_.PowerActionDelay);
-  form_.Get<CheckBox>("cbmkbSupport").SetChecked(settings_.mkbSupport);
-  form_.Get<CheckBox>("cbTooltips").SetChecked(settings_.jtfTooltips);
-  form_.Get<CheckBox>("cbtiTooltips").SetChecked(settings_.tiOptions.Tooltips);
-  form_.Get<CheckBox>("cbMyPlaylist").SetChecked(settings_.myPlaylistOptions.Enabled);
-  form_.Get<CheckBox>("cbtiSmartBlending").SetChecked(settings_.tiOptions.SmartBlending);
-  form_.Get<CheckBox>("cbtiAutoPopup").SetChecked(settings_.tiOptions.AutoPopup);
-  form_.Get<CheckBox>("cbUseAltKey").SetChecked(settings_.UseAltKey);
-  auto& blend = form_.Get<TrackBar>("tbBlend");
+  seDelay_->SetValue(settings_.PowerActionDelay);
+  cbmkbSupport_->SetChecked(settings_.mkbSupport);
+  cbTooltips_->SetChecked(settings_.jtfTooltips);
+  cbtiTooltips_->SetChecked(settings_.tiOptions.Tooltips);
+  cbMyPlaylist_->SetChecked(settings_.myPlaylistOptions.Enabled);
+  cbtiSmartBlending_->SetChecked(settings_.tiOptions.SmartBlending);
+  cbtiAutoPopup_->SetChecked(settings_.tiOptions.AutoPopup);
+  cbUseAltKey_->SetChecked(settings_.UseAltKey);
   // The handler comes first: the range already moves the slider to its lowest stop, and a later
   // SetPosition to that same stop reports no change.
-  blend.onChange = [](Control& c) { c.SetHint(BlendHint(static_cast<TrackBar&>(c).Position())); };
-  blend.SetRange(55, 255);
-  blend.SetPageSize(20);
-  blend.SetFrequency(20);
-  blend.SetPosition(settings_.tiOptions.AlphaBlend);  // the hint follows
-  form_.Get<SpinEdit>("setiDelay").SetValue(settings_.tiOptions.Delay);
-  for (const RadioChoice& r : kPowerRadios)
-    if (settings_.PowerAction == r.action) form_.Get<RadioButton>(r.control).SetChecked(true);
+  tbBlend_->onChange = [this](Control&) { TbBlendChange(); };
+  tbBlend_->SetRange(55, 255);
+  tbBlend_->SetPageSize(20);
+  tbBlend_->SetFrequency(20);
+  tbBlend_->SetPosition(settings_.tiOptions.AlphaBlend);  // the hint follows
+  setiDelay_->SetValue(settings_.tiOptions.Delay);
+  for (const PowerRadio& r : PowerRadios())
+    if (settings_.PowerAction == r.action) r.button->SetChecked(true);
 
-  // The handlers.
-  lv.onSelectItem = [this](ListView&, int, bool) { SelectionChanged(); };
-  lv.onKeyUp = [this](Control&, WORD& key, unsigned state) {
-    if (key == 'A' && state == shift::Ctrl) {
-      list().BeginUpdate();
-      list().SelectAll();
-      list().EndUpdate();
-    }
-  };
-  box().onChange = [this](Control&) { BoxChanged(); };
-  form_.action("aAdd").onExecute = [this](Action&) {
-    ShowNewCommandWnd(form_.hwnd(), working_, [this](const HotkeyInfo& added) { AppendRow(added); });
-  };
-  form_.action("aChange").onExecute = [this](Action&) { Change(); };
-  form_.action("aAdditional").onExecute = [this](Action&) { Additional(); };
-  form_.action("aDelete").onExecute = [this](Action&) { DeleteSelected(); };
+  lvCommandList_->onSelectItem = [this](ListView&, int, bool) { LvCommandListSelectItem(); };
+  lvCommandList_->onKeyUp = [this](Control&, WORD& key, unsigned state) { LvCommandListKeyUp(key, state); };
+  hkHotkey_->onChange = [this](Control&) { HkHotkeyChange(); };
+  aAdd_->onExecute = [this](Action&) { AAddExecute(); };
+  aChange_->onExecute = [this](Action&) { AChangeExecute(); };
+  aAdditional_->onExecute = [this](Action&) { AAdditionalExecute(); };
+  aDelete_->onExecute = [this](Action&) { ADeleteExecute(); };
   // Del deletes bindings only where they are in sight; elsewhere (a delay box) it is the key's own.
-  form_.action("aDelete").shortcutAppliesIn = [this](HWND focus) {
+  aDelete_->shortcutAppliesIn = [this](HWND focus) {
     const Control* c = form_.FindByWindow(focus);
-    return c == &list() || c == &box();
+    return c == lvCommandList_ || c == hkHotkey_;
   };
-  PopupMenu& presets = form_.AddPopupMenu("pmDefaultPresets", {
-                                                                  {"miMini", "", "", "aMini", menuopt::Default},
-                                                                  {"miBase", "", "", "aBase"},
-                                                                  {"miThemeRuvuZezaz", "", "", "aThemeRuvuZezaz"},
-                                                                  {"miWinampTip", "", "", "aWinampTip"},
-                                                              });
-  form_.action("aDefault").onExecute = [this, &presets](Action&) {
-    POINT p;
-    GetCursorPos(&p);
-    presets.Popup(p.x, p.y, form_.hwnd());
-  };
+  aDefault_->onExecute = [this](Action&) { ADefaultExecute(); };
   for (size_t i = 0; i < std::size(kPresetActions); ++i)
-    form_.action(kPresetActions[i]).onExecute = [this, i](Action&) { UsePreset(i); };
-  form_["butDefault"].popupMenu = &presets;
-  lv.popupMenu = &form_.AddPopupMenu("pmCommandList", {
-                                                          {"miAdd", "", "", "aAdd"},
-                                                          {"miDelete", "", "", "aDelete"},
-                                                          {"miDefault", "", "", "aDefault"},
-                                                      });
-  form_["butOk"].onClick = [this](Control&) { Apply(); };
-  form_["butPlugins"].onClick = [this](Control&) {
-    if (links_.showPlugins) links_.showPlugins(form_.hwnd());
-  };
+    form_.action(kPresetActions[i]).onExecute = [this, i](Action&) { APresetExecute(i); };
+  pmDefaultPresets_ = &form_.AddPopupMenu(
+      "pmDefaultPresets", {
+                              {.name = "miMini", .parent = "", .caption = "", .action = "aMini",
+                               .options = menuopt::Default},
+                              {.name = "miBase", .parent = "", .caption = "", .action = "aBase"},
+                              {.name = "miThemeRuvuZezaz", .parent = "", .caption = "", .action = "aThemeRuvuZezaz"},
+                              {.name = "miWinampTip", .parent = "", .caption = "", .action = "aWinampTip"},
+                          });
+  butDefault_->popupMenu = pmDefaultPresets_;
+  lvCommandList_->popupMenu = &form_.AddPopupMenu(
+      "pmCommandList", {
+                           {.name = "miAdd", .parent = "", .caption = "", .action = "aAdd"},
+                           {.name = "miDelete", .parent = "", .caption = "", .action = "aDelete"},
+                           {.name = "miDefault", .parent = "", .caption = "", .action = "aDefault"},
+                       });
+  butOk_->onClick = [this](Control&) { Apply(); };
+  butPlugins_->onClick = [this](Control&) { ButPluginsClick(); };
+  form_.onRetranslate = [this](Form&) { FormRetranslate(); };
 }
 
-void ConfigWnd::ShowSettingsTexts() {
-  form_.SetCaption(info().ProductTitle + ": " + Tr(kContext, "Config dialog"));
-  list().SetColumnWidth(0, settings_.CfgWndCol1Width);
-  list().SetColumnWidth(1, settings_.CfgWndCol2Width);
-  list().SetColumnWidth(2, settings_.CfgWndCol3Width);
-}
+void ConfigWnd::ShowCaption() { form_.SetCaption(info().ProductTitle + ": " + Tr(kContext, "Config dialog")); }
 
-void ConfigWnd::Retranslate() {
-  form_.Retranslate();
-  ShowSettingsTexts();
+// The form has looked its declared texts up again; what the dialog shows of its own follows. The
+// column widths stay as the user has them: only "&Ok" takes them to the settings.
+void ConfigWnd::FormRetranslate() {
+  ShowCaption();
+  lvCommandList_->BeginUpdate();
+  for (int i = 0; i < working_.Count() && i < lvCommandList_->Count(); ++i) ShowRow(i, working_[i]);
+  lvCommandList_->EndUpdate();
+  TbBlendChange();  // the declared hint came back in place of the percentage
 }
 
 void ConfigWnd::ShowRow(int row, const HotkeyInfo& binding) {
-  ListView& lv = list();
-  lv.SetCell(row, 0, CommandName(static_cast<int>(binding.Command())));
-  lv.SetCell(row, 1, ShortcutText(binding.GetSignature()));
-  lv.SetCell(row, 2, binding.GetProps());
+  lvCommandList_->SetCell(row, 0, CommandName(static_cast<int>(binding.Command())));
+  lvCommandList_->SetCell(row, 1, ShortcutText(binding.GetSignature()));
+  lvCommandList_->SetCell(row, 2, binding.GetProps());
 }
 
-void ConfigWnd::AppendRow(const HotkeyInfo& binding) { ShowRow(list().Add(""), binding); }
+void ConfigWnd::AppendRow(const HotkeyInfo& binding) { ShowRow(lvCommandList_->Add(""), binding); }
 
 int ConfigWnd::SingleSelectedRow() const {
-  const int row = list().ItemIndex();
-  return list().SelCount() == 1 && row < working_.Count() ? row : -1;
+  const int row = lvCommandList_->ItemIndex();
+  return lvCommandList_->SelCount() == 1 && row < working_.Count() ? row : -1;
 }
 
-void ConfigWnd::SelectionChanged() {
+void ConfigWnd::LvCommandListSelectItem() {
   if (selectionSuspended_) return;
-  form_.action("aDelete").SetEnabled(list().SelCount() > 0);
+  aDelete_->SetEnabled(lvCommandList_->SelCount() > 0);
   const int row = SingleSelectedRow();
   if (row < 0) {
-    form_.action("aChange").SetEnabled(false);
-    form_.action("aAdditional").SetEnabled(false);
-    box().SetEnabled(false);
+    aChange_->SetEnabled(false);
+    aAdditional_->SetEnabled(false);
+    hkHotkey_->SetEnabled(false);
     return;
   }
-  box().SetEnabled(true);
-  form_.action("aAdditional").SetEnabled(CommandProps(working_[row].Command()) != CommandPropsKind::None);
-  box().ShowSignature(working_[row].GetSignature());
-  BoxChanged();  // also when the text shown stayed the same
+  hkHotkey_->SetEnabled(true);
+  aAdditional_->SetEnabled(CommandProps(working_[row].Command()) != CommandPropsKind::None);
+  hkHotkey_->ShowSignature(working_[row].GetSignature());
+  HkHotkeyChange();  // also when the text shown stayed the same
 }
+
+void ConfigWnd::LvCommandListKeyUp(WORD key, unsigned state) {
+  if (key == 'A' && state == shift::Ctrl) {
+    lvCommandList_->BeginUpdate();
+    lvCommandList_->SelectAll();
+    lvCommandList_->EndUpdate();
+  }
+}
+
+void ConfigWnd::TbBlendChange() { tbBlend_->SetHint(BlendHint(tbBlend_->Position())); }
 
 void ConfigWnd::BuildScratch(int row) {
   const HotkeyInfo& selected = working_[row];
   scratch_.SetCommand(selected.Command());
   scratch_.SetProps(selected.GetProps());
-  scratch_.SetKeySet(box().CapturedKeys());
-  scratch_.SetMouseWheel(box().CapturedWheel());
+  scratch_.SetKeySet(hkHotkey_->CapturedKeys());
+  scratch_.SetMouseWheel(hkHotkey_->CapturedWheel());
 }
 
-void ConfigWnd::BoxChanged() {
+void ConfigWnd::HkHotkeyChange() {
   const int row = SingleSelectedRow();
   if (row >= 0) BuildScratch(row);
-  form_.action("aChange").SetEnabled(row >= 0 && scratch_.HasShortcut() && working_.IsUnique(scratch_));
+  aChange_->SetEnabled(row >= 0 && scratch_.HasShortcut() && working_.IsUnique(scratch_));
 }
 
-void ConfigWnd::Change() {
+void ConfigWnd::AAddExecute() {
+  ShowNewCommandWnd(form_.hwnd(), working_, [this](const HotkeyInfo& added) { AppendRow(added); });
+}
+
+void ConfigWnd::AChangeExecute() {
   const int row = SingleSelectedRow();
   if (row < 0) return;
   BuildScratch(row);
   working_[row].Assign(scratch_);
   ShowRow(row, working_[row]);
-  form_.action("aChange").SetEnabled(false);
+  aChange_->SetEnabled(false);
 }
 
-void ConfigWnd::Additional() {
+void ConfigWnd::AAdditionalExecute() {
   const int row = SingleSelectedRow();
   if (row < 0) return;
   ChooseArgument(form_.hwnd(), working_[row]);
   ShowRow(row, working_[row]);
+}
+
+void ConfigWnd::ADefaultExecute() {
+  POINT p;
+  GetCursorPos(&p);
+  pmDefaultPresets_->Popup(p.x, p.y, form_.hwnd());
+}
+
+void ConfigWnd::ButPluginsClick() {
+  if (links_.showPlugins) links_.showPlugins(form_.hwnd());
 }
 
 namespace {
@@ -324,75 +395,73 @@ class SuspendSelection {
 };
 }  // namespace
 
-void ConfigWnd::DeleteSelected() {
-  ListView& lv = list();
-  if (lv.SelCount() == 0) return;
+void ConfigWnd::ADeleteExecute() {
+  if (lvCommandList_->SelCount() == 0) return;
   if (!Confirm(Tr(kContext, "Do you really want to delete the selected commands?"), form_.hwnd())) return;
   {
-    SuspendSelection hold(selectionSuspended_, lv);
+    SuspendSelection hold(selectionSuspended_, *lvCommandList_);
     // From the last selected row up, so that each row's index still names its binding.
-    const std::vector<int> rows = lv.SelectedRows();
+    const std::vector<int> rows = lvCommandList_->SelectedRows();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       if (*it >= working_.Count()) continue;
       working_.Delete(*it);
-      lv.Delete(*it);
+      lvCommandList_->Delete(*it);
     }
   }
-  SelectionChanged();
+  LvCommandListSelectItem();
 }
 
-void ConfigWnd::UsePreset(size_t index) {
+void ConfigWnd::APresetExecute(size_t index) {
   const Preset& preset = Presets().at(index);
   if (working_.Count() > 0 &&
       !Confirm(Tr(kContext, "All your settings will be lost! Do you really want to apply default settings?"),
                form_.hwnd()))
     return;
-  ListView& lv = list();
   {
-    SuspendSelection hold(selectionSuspended_, lv);
+    SuspendSelection hold(selectionSuspended_, *lvCommandList_);
     working_.Clear();
-    lv.Clear();
+    lvCommandList_->Clear();
     for (const PresetEntry& e : preset.entries) {
       HotkeyInfo binding;
       MakePresetBinding(e, binding);
       AppendRow(working_.AddCopy(binding));
     }
   }
-  SelectionChanged();
+  LvCommandListSelectItem();
 }
 
 void ConfigWnd::Apply() {
   OkSteps step;
   step([&] { settings_.Hotkeys.Assign(working_); });
   step([&] {
-    for (const RadioChoice& r : kPowerRadios)
-      if (form_.Get<RadioButton>(r.control).Checked()) settings_.PowerAction = r.action;
+    for (const PowerRadio& r : PowerRadios())
+      if (r.button->Checked()) settings_.PowerAction = r.action;
   });
   step([&] {
-    settings_.mkbSupport = form_.Get<CheckBox>("cbmkbSupport").Checked();
-    settings_.jtfTooltips = form_.Get<CheckBox>("cbTooltips").Checked();
-    settings_.tiOptions.Tooltips = form_.Get<CheckBox>("cbtiTooltips").Checked();
-    settings_.myPlaylistOptions.Enabled = form_.Get<CheckBox>("cbMyPlaylist").Checked();
-    settings_.tiOptions.SmartBlending = form_.Get<CheckBox>("cbtiSmartBlending").Checked();
-    settings_.tiOptions.AutoPopup = form_.Get<CheckBox>("cbtiAutoPopup").Checked();
-    settings_.UseAltKey = form_.Get<CheckBox>("cbUseAltKey").Checked();
+    settings_.mkbSupport = cbmkbSupport_->Checked();
+    settings_.jtfTooltips = cbTooltips_->Checked();
+    settings_.tiOptions.Tooltips = cbtiTooltips_->Checked();
+    settings_.myPlaylistOptions.Enabled = cbMyPlaylist_->Checked();
+    settings_.tiOptions.SmartBlending = cbtiSmartBlending_->Checked();
+    settings_.tiOptions.AutoPopup = cbtiAutoPopup_->Checked();
+    settings_.UseAltKey = cbUseAltKey_->Checked();
     if (links_.setTrackInfoAutoPopup) links_.setTrackInfoAutoPopup(settings_.tiOptions.AutoPopup);
   });
   step([&] {
     // Text that is no number reads as 0 and keeps the setting.
-    const int delay = form_.Get<SpinEdit>("seDelay").Value();
+    const int delay = seDelay_->Value();
     if (delay > 0) settings_.PowerActionDelay = delay;
-    const int tiDelay = form_.Get<SpinEdit>("setiDelay").Value();
+    const int tiDelay = setiDelay_->Value();
     if (tiDelay > 0) settings_.tiOptions.Delay = tiDelay;
   });
   step([&] {
-    settings_.tiOptions.AlphaBlend = static_cast<std::uint8_t>(form_.Get<TrackBar>("tbBlend").Position());
+    settings_.tiOptions.AlphaBlend = static_cast<std::uint8_t>(tbBlend_->Position());
     if (links_.setTrackInfoOpacity) links_.setTrackInfoOpacity(settings_.tiOptions.AlphaBlend);
   });
   step([&] {
-    settings_.CfgWndCol1Width = list().ColumnWidth(0);
-    settings_.CfgWndCol2Width = list().ColumnWidth(1);
-    settings_.CfgWndCol3Width = list().ColumnWidth(2);
+    settings_.CfgWndCol1Width = lvCommandList_->ColumnWidth(0);
+    settings_.CfgWndCol2Width = lvCommandList_->ColumnWidth(1);
+    settings_.CfgWndCol3Width = lvCommandList_->ColumnWidth(2);
   });
 }
 

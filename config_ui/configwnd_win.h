@@ -3,8 +3,9 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
-#include <memory>
 
 #include "power/capabilities.h"
 #include "settings/config.h"
@@ -41,31 +42,42 @@ class ConfigWnd {
   Form& form() { return form_; }
   // The bindings as the dialog shows them, row i being binding i.
   HotkeysInfo& working() { return working_; }
-  HotkeyEdit& box() const;
-  ListView& list() const;
+  HotkeyEdit& box() const { return *hkHotkey_; }
+  ListView& list() const { return *lvCommandList_; }
 
   // "&Ok": the working list and the options go to the settings.
   void Apply();
-  // Texts looked up again; the column widths come back from the settings.
-  void Retranslate();
 
   // The dialog currently open (ShowConfigWnd's), or null.
   static ConfigWnd* Current();
 
  private:
-  void Build();
-  void ShowSettingsTexts();  // the caption and the column widths of the settings
+  void FormCreate();
+  void FormRetranslate();
+  void LvCommandListSelectItem();
+  void LvCommandListKeyUp(WORD key, unsigned state);
+  void HkHotkeyChange();
+  void TbBlendChange();
+  void AAddExecute();
+  void AChangeExecute();
+  void AAdditionalExecute();
+  void ADeleteExecute();
+  void ADefaultExecute();
+  void APresetExecute(size_t index);
+  void ButPluginsClick();
+
+  void ShowCaption();
   void ShowRow(int row, const HotkeyInfo& binding);
   void AppendRow(const HotkeyInfo& binding);
   // The row (and binding) selected when exactly one is, else -1.
   int SingleSelectedRow() const;
-  void SelectionChanged();
-  void BoxChanged();
   void BuildScratch(int row);
-  void Change();
-  void Additional();
-  void DeleteSelected();
-  void UsePreset(size_t index);
+
+  struct PowerRadio {
+    RadioButton* button;
+    LyranePowerAction action;
+  };
+  std::array<PowerRadio, 4> PowerRadios() const;
 
   Settings& settings_;
   ConfigLinks links_;
@@ -73,6 +85,32 @@ class ConfigWnd {
   HotkeyInfo scratch_;
   Form form_;
   bool selectionSuspended_ = false;
+  // Bound once the window exists.
+  ListView* lvCommandList_ = nullptr;
+  HotkeyEdit* hkHotkey_ = nullptr;
+  Button* butOk_ = nullptr;
+  Button* butPlugins_ = nullptr;
+  Button* butDefault_ = nullptr;
+  SpinEdit* seDelay_ = nullptr;
+  SpinEdit* setiDelay_ = nullptr;
+  RadioButton* rbPowerButtonAction_ = nullptr;
+  RadioButton* rbSuspend_ = nullptr;
+  RadioButton* rbHibernate_ = nullptr;
+  RadioButton* rbPowerOff_ = nullptr;
+  CheckBox* cbmkbSupport_ = nullptr;
+  CheckBox* cbMyPlaylist_ = nullptr;
+  CheckBox* cbtiTooltips_ = nullptr;
+  CheckBox* cbtiSmartBlending_ = nullptr;
+  CheckBox* cbtiAutoPopup_ = nullptr;
+  CheckBox* cbTooltips_ = nullptr;
+  CheckBox* cbUseAltKey_ = nullptr;
+  TrackBar* tbBlend_ = nullptr;
+  Action* aAdd_ = nullptr;
+  Action* aChange_ = nullptr;
+  Action* aAdditional_ = nullptr;
+  Action* aDelete_ = nullptr;
+  Action* aDefault_ = nullptr;
+  PopupMenu* pmDefaultPresets_ = nullptr;
 };
 
 // Shows the dialog modally, one at a time, with the settings' Enabled held false while it is

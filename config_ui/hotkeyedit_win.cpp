@@ -18,14 +18,6 @@ std::unique_ptr<Control> HotkeyEdit::Make(Form& form, const ControlDecl& decl, i
   return std::make_unique<HotkeyEdit>(form, decl, id);
 }
 
-ControlDecl HotkeyEditRow(const char* name, const char* parent, int left, int top, int width, int height,
-                          unsigned options) {
-  ControlDecl d{name, ControlKind::Memo, parent, left, top, width, height};
-  d.options = options;
-  d.create = HotkeyEdit::Make;
-  return d;
-}
-
 void HotkeyEdit::CreateWindows(HWND parent) {
   if (!decl_.width) decl_.width = 150;
   if (!decl_.height) {

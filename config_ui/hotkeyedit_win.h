@@ -16,7 +16,7 @@ class HotkeyEdit : public Memo {
  public:
   using Memo::Memo;
 
-  // The row's factory (ControlDecl::create).
+  // The factory of a row for a shortcut box (ControlDecl::create, with the kind Memo).
   static std::unique_ptr<Control> Make(Form& form, const ControlDecl& decl, int id);
 
   // The captured shortcut becomes the binding's signature and is shown.
@@ -41,9 +41,5 @@ class HotkeyEdit : public Memo {
   HotkeyCapture capture_;
   std::string shown_;
 };
-
-// A row of a form's table for a shortcut box.
-ControlDecl HotkeyEditRow(const char* name, const char* parent, int left, int top, int width = 0, int height = 0,
-                          unsigned options = 0);
 
 }  // namespace lyrane

@@ -33,7 +33,8 @@ std::vector<ControlDecl> Rows() {
        .text = kNoCommand, .options = opt::WordWrap},
       {.name = "GroupBox4", .kind = group, .parent = "GroupBox1", .left = 192, .top = 208, .width = 217, .height = 49,
        .text = "Shortcut"},
-      HotkeyEditRow("hkHotkey", "GroupBox4", 8, 16, 201, 19, opt::Disabled),
+      {.name = "hkHotkey", .kind = ControlKind::Memo, .parent = "GroupBox4", .left = 8, .top = 16, .width = 201,
+       .height = 19, .options = opt::Disabled, .create = HotkeyEdit::Make},
       {.name = "butOk", .kind = ControlKind::Button, .parent = "", .left = 440, .top = 16, .width = 75, .height = 25,
        .text = "&Ok", .role = Role::Default, .modalResult = mrOk, .options = opt::Disabled},
       {.name = "butAdd", .kind = ControlKind::Button, .parent = "", .left = 440, .top = 64, .width = 75, .height = 25,
@@ -54,6 +55,7 @@ NewHotkeyWnd::NewHotkeyWnd(HotkeysInfo& working, AddedHandler added)
   onCreate = [this](Form&) { FormCreate(); };
   // The keyboard starts in the first list, where the choice starts.
   onShow = [this](Form&) { lbCategory_->SetFocus(); };
+  onRetranslate = [this](Form&) { FormRetranslate(); };
 }
 
 void NewHotkeyWnd::FormCreate() {
@@ -64,7 +66,7 @@ void NewHotkeyWnd::FormCreate() {
   butOk_ = &Get<Button>("butOk");
   butAdd_ = &Get<Button>("butAdd");
 
-  SetCaption(info().ProductTitle + " - " + Tr(kContext, "New command"));
+  ShowCaption();
   for (int i = 0; i < kCategoryCount; ++i) lbCategory_->Add(CategoryName(i));
   ShowNoCommand();
 
@@ -76,6 +78,30 @@ void NewHotkeyWnd::FormCreate() {
   butAdd_->onClick = [this](Control&) { ButAddClick(); };
 }
 
+void NewHotkeyWnd::ShowCaption() { SetCaption(info().ProductTitle + " - " + Tr(kContext, "New command")); }
+
+// The form has looked its declared texts up again; the lists and the description it fills itself
+// follow, the choice kept.
+void NewHotkeyWnd::FormRetranslate() {
+  ShowCaption();
+  const int category = lbCategory_->ItemIndex(), row = lbCommandList_->ItemIndex();
+  lbCategory_->Clear();
+  for (int i = 0; i < kCategoryCount; ++i) lbCategory_->Add(CategoryName(i));
+  lbCategory_->SetItemIndex(category);
+  FillCommandList(category);
+  lbCommandList_->SetItemIndex(row);
+  if (category >= 0 && row >= 0)
+    lDescription_->SetText(CommandHint(static_cast<int>(CommandAt(category, row))));
+  else
+    ShowNoCommand();
+}
+
+void NewHotkeyWnd::FillCommandList(int category) {
+  lbCommandList_->Clear();
+  if (category >= 0)
+    for (WinampCommand c : CommandsOfCategory(category)) lbCommandList_->Add(CommandName(static_cast<int>(c)));
+}
+
 void NewHotkeyWnd::ShowNoCommand() { lDescription_->SetText(Tr(kContext, kNoCommand)); }
 
 void NewHotkeyWnd::SetAddEnabled(bool on) {
@@ -84,12 +110,9 @@ void NewHotkeyWnd::SetAddEnabled(bool on) {
 }
 
 void NewHotkeyWnd::LbCategoryClick() {
-  lbCommandList_->Clear();
+  FillCommandList(lbCategory_->ItemIndex());
   hkHotkey_->SetEnabled(false);
   SetAddEnabled(false);
-  const int category = lbCategory_->ItemIndex();
-  if (category >= 0)
-    for (WinampCommand c : CommandsOfCategory(category)) lbCommandList_->Add(CommandName(static_cast<int>(c)));
   ShowNoCommand();
 }
 

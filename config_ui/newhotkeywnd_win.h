@@ -26,11 +26,14 @@ class NewHotkeyWnd : public Form {
 
  private:
   void FormCreate();
+  void FormRetranslate();
   void LbCategoryClick();
   void LbCommandListClick();
   void HkHotkeyChange();
   void ButAddClick();
 
+  void ShowCaption();
+  void FillCommandList(int category);
   void BuildScratch();
   void ShowNoCommand();
   void SetAddEnabled(bool on);

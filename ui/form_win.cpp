@@ -188,6 +188,7 @@ void Form::Retranslate() {
   }
   for (auto& [name, menu] : menus_) menu->Retranslate();
   for (auto& a : actions_.actions()) a->Retranslate();
+  if (onRetranslate) RunHandler([&] { onRetranslate(*this); });
 }
 
 void Form::UpdateTooltip(Control& control) {

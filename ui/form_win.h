@@ -120,6 +120,9 @@ class Form {
   std::string Translated(const std::string& text) const;
 
   std::function<void(Form&)> onCreate, onShow, onDestroy, onResize;
+  // Runs at the end of Retranslate, for the texts the form sets itself (a caption with a prefix,
+  // rows, a hint that follows a value).
+  std::function<void(Form&)> onRetranslate;
   std::function<void(Form&, bool& canClose)> onCloseQuery;
   std::function<void(Form&, CloseAction& action)> onClose;
   std::function<void(Form&, HDC dc)> onPaint;

@@ -508,6 +508,21 @@ TEST_F(ConfigWndTest, OkMapsEveryOption) {
   EXPECT_EQ(blend.Hint(), "100%");
 }
 
+// The texts the dialog sets itself survive a new lookup of the declared ones: the hint of the
+// blend bar still tells its position, the caption keeps the product title, the widths stay.
+TEST_F(ConfigWndTest, ARetranslationKeepsTheBlendHintTheTitleAndTheColumnWidths) {
+  settings->tiOptions.AlphaBlend = 100;
+  Open();
+  list().SetColumnWidth(1, 140);
+  const std::string caption = form().Caption();
+  ASSERT_EQ(caption, info().ProductTitle + ": Config dialog");
+  form().Retranslate();
+  EXPECT_EQ(form()["tbBlend"].Hint(), "39%");
+  EXPECT_EQ(form().Caption(), caption);
+  EXPECT_EQ(list().ColumnWidth(1), 140);
+  EXPECT_EQ(list().Cell(0, 0), CommandName(static_cast<int>(WinampCommand::wacPlay)));
+}
+
 TEST_F(ConfigWndTest, OkKeepsTheDelaysForZeroOrTextThatIsNoNumber) {
   settings->PowerActionDelay = 15;
   settings->tiOptions.Delay = 20;

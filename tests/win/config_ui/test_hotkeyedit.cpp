@@ -75,22 +75,27 @@ class MenuWatch {
 
 std::vector<ControlDecl> Rows() {
   return {
-      HotkeyEditRow("hkHotkey", "", 8, 16, 249, 19),
-      {"butOk", ControlKind::Button, "", 216, 48, 75, 25, "&Ok", "", anchor::Default, Role::Default, mrOk},
-      {"butCancel", ControlKind::Button, "", 136, 48, 75, 25, "&Cancel", "", anchor::Default, Role::Cancel, mrCancel},
+      {.name = "hkHotkey", .kind = ControlKind::Memo, .parent = "", .left = 8, .top = 16, .width = 249, .height = 19,
+       .create = HotkeyEdit::Make},
+      {.name = "butOk", .kind = ControlKind::Button, .parent = "", .left = 216, .top = 48, .width = 75, .height = 25,
+       .text = "&Ok", .role = Role::Default, .modalResult = mrOk},
+      {.name = "butCancel", .kind = ControlKind::Button, .parent = "", .left = 136, .top = 48, .width = 75,
+       .height = 25, .text = "&Cancel", .role = Role::Cancel, .modalResult = mrCancel},
   };
 }
 
 // The configuration dialog's two action shortcuts.
-const std::vector<ActionDecl> kActions = {{"aAdd", "&Add", "", "Ctrl+Alt+A"}, {"aDelete", "&Delete", "", "Del"}};
+const std::vector<ActionDecl> kActions = {{.name = "aAdd", .caption = "&Add", .shortcut = "Ctrl+Alt+A"},
+                                          {.name = "aDelete", .caption = "&Delete", .shortcut = "Del"}};
 
 class HotkeyEditTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InstallSystemTextConversions(); }
 
   void SetUp() override {
-    form = std::make_unique<Form>(FormDecl{"HotkeyForm", "Shortcut", 300, 80}, Rows(),
-                                  withActions ? kActions : std::vector<ActionDecl>{});
+    form = std::make_unique<Form>(
+        FormDecl{.name = "HotkeyForm", .caption = "Shortcut", .clientWidth = 300, .clientHeight = 80}, Rows(),
+        withActions ? kActions : std::vector<ActionDecl>{});
     form->Create();
     box = &form->Get<HotkeyEdit>("hkHotkey");
     box->onChange = [this](Control&) { ++changes; };
@@ -145,7 +150,9 @@ TEST_F(HotkeyEditTest, IsAOneLineMemoShowingNoneAtFirst) {
             DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTARROWS);
 
   // A row without a size: 150 pixels wide, room for one line of its font.
-  Form sized({"SizedForm", "", 200, 60}, {HotkeyEditRow("hkHotkey", "", 4, 4)});
+  Form sized({.name = "SizedForm", .caption = "", .clientWidth = 200, .clientHeight = 60},
+             {{.name = "hkHotkey", .kind = ControlKind::Memo, .parent = "", .left = 4, .top = 4, .width = 0,
+               .height = 0, .create = HotkeyEdit::Make}});
   sized.Create();
   HWND w = sized["hkHotkey"].hwnd();
   RECT outer, client;

@@ -231,6 +231,40 @@ TEST_F(NewHotkeyWndTest, ItsTextsAndTitleGoThroughTheTranslation) {
   EXPECT_EQ(uitest::TextOf(translated.Get<GroupBox>("GroupBox4").Frame()), "<Shortcut>");
 }
 
+// A language change while the dialog is open: the form's own texts and the lists it fills take
+// the new language, the title keeps the product title, and the choice made stays.
+TEST_F(NewHotkeyWndTest, ALanguageChangeTranslatesTheListsAndKeepsTheChoice) {
+  const WinampCommand chosen = WinampCommand::wacStop;
+  const int category = CommandCategory(static_cast<int>(chosen)), row = RowOf(category, chosen);
+  ClickRow(Wnd("lbCategory"), category);
+  ClickRow(Wnd("lbCommandList"), row);
+  ASSERT_EQ(Text("lDescription"), CommandHint(static_cast<int>(chosen)));
+
+  CommandTexts marked = BuiltInCommandTexts();
+  for (auto& t : marked.names) t = "<" + t + ">";
+  for (auto& t : marked.hints) t = "<" + t + ">";
+  for (auto& t : marked.categories) t = "<" + t + ">";
+  SetCommandTexts(marked);
+  SetTranslator([](const std::string& context, const std::string& text) {
+    return context == "TNewHotkeyWnd" ? "<" + text + ">" : std::string();
+  });
+  wnd->Retranslate();
+  SetTranslator(nullptr);
+  ResetCommandTexts();
+
+  EXPECT_EQ(wnd->Caption(), info().ProductTitle + " - <New command>");
+  EXPECT_EQ(Text("Label1"), "<Category>");
+  std::vector<std::string> categories, commands;
+  for (int i = 0; i < kCategoryCount; ++i) categories.push_back(marked.categories[i]);
+  for (WinampCommand c : CommandsOfCategory(category)) commands.push_back(marked.names[static_cast<int>(c)]);
+  EXPECT_EQ(Rows(Wnd("lbCategory")), categories);
+  EXPECT_EQ(Rows(Wnd("lbCommandList")), commands);
+  EXPECT_EQ(wnd->Get<ListBox>("lbCategory").ItemIndex(), category);
+  EXPECT_EQ(wnd->Get<ListBox>("lbCommandList").ItemIndex(), row);
+  EXPECT_EQ(Text("lDescription"), marked.hints[static_cast<int>(chosen)]);
+  EXPECT_TRUE(On("hkHotkey"));
+}
+
 TEST_F(NewHotkeyWndTest, EachCategoryListsItsCommandsAndACommandShowsItsDescription) {
   for (int category = 0; category < kCategoryCount; ++category) {
     SCOPED_TRACE(CategoryName(category));
