@@ -1,5 +1,7 @@
 #include "guard/password_win.h"
 
+#include <vector>
+
 #include "base/widetext_win.h"
 #include "player/winampapi_win.h"
 #include "ui/app_win.h"
@@ -28,6 +30,55 @@ bool Matches(const DigestProvider& md5, const std::string& typed, const Md5Diges
   return SameDigest(PasswordDigest(md5, PasswordBytes(typed)), digest);
 }
 
+// The masked query, laid out for its prompt before it is made.
+class PasswordQueryWnd : public Form {
+ public:
+  explicit PasswordQueryWnd(const PasswordQueryLayout& l)
+      : Form({.name = "PasswordQuery", .caption = "", .clientWidth = l.clientWidth, .clientHeight = l.clientHeight,
+              .border = BorderStyle::Dialog, .position = FormPosition::ScreenCenter, .showHints = false},
+             Rows(l)) {
+    onCreate = [this](Form&) { FormCreate(); };
+    onShow = [this](Form&) { ebPassword_->SetFocus(); };
+    Create();
+  }
+
+  // True on OK, with the typed text in `text`; false on Cancel, text unchanged.
+  bool Ask(const std::string& caption, const std::string& prompt, std::string& text) {
+    return RunQueryForm(*this, *lPrompt_, *ebPassword_, caption, prompt, text);
+  }
+
+ private:
+  static std::vector<ControlDecl> Rows(const PasswordQueryLayout& l) {
+    auto px = [](LONG v) { return static_cast<int>(v); };
+    const ControlKind button = ControlKind::Button;
+    // The label's height is 0: it grows to the wrapped prompt.
+    return {
+        {.name = "lPrompt", .kind = ControlKind::Label, .parent = "", .left = px(l.label.left), .top = px(l.label.top),
+         .width = px(l.label.right - l.label.left), .height = 0, .options = opt::WordWrap},
+        {.name = "ebPassword", .kind = ControlKind::Edit, .parent = "", .left = px(l.edit.left), .top = px(l.edit.top),
+         .width = px(l.edit.right - l.edit.left), .height = px(l.edit.bottom - l.edit.top),
+         .options = opt::Password},
+        {.name = "butOk", .kind = button, .parent = "", .left = px(l.ok.left), .top = px(l.ok.top),
+         .width = px(l.ok.right - l.ok.left), .height = px(l.ok.bottom - l.ok.top), .text = "OK",
+         .role = Role::Default, .modalResult = mrOk},
+        {.name = "butCancel", .kind = button, .parent = "", .left = px(l.cancel.left), .top = px(l.cancel.top),
+         .width = px(l.cancel.right - l.cancel.left), .height = px(l.cancel.bottom - l.cancel.top),
+         .text = "Cancel", .role = Role::Cancel, .modalResult = mrCancel},
+    };
+  }
+
+  void FormCreate() {
+    lPrompt_ = &Get<Label>("lPrompt");
+    ebPassword_ = &Get<Edit>("ebPassword");
+    ebPassword_->SetMaxLength(kMaxPassword);
+    SendMessageW(ebPassword_->hwnd(), EM_SETPASSWORDCHAR, '*', 0);
+  }
+
+  // Bound once the window exists.
+  Label* lPrompt_ = nullptr;
+  Edit* ebPassword_ = nullptr;
+};
+
 }  // namespace
 
 PasswordQueryLayout LayOutPasswordQuery(SIZE unit, int labelHeight, int editHeight) {
@@ -50,40 +101,8 @@ bool PasswordQuery(const std::string& caption, const std::string& prompt, std::s
   const SIZE unit = meter.DialogUnitBase();
   // The prompt's lines at the label's width decide where everything below it goes.
   const SIZE wrapped = meter.Box(prompt, MulDiv(164, unit.cx, 4), DT_WORDBREAK | DT_NOCLIP);
-  const PasswordQueryLayout l = LayOutPasswordQuery(unit, wrapped.cy, meter.Metrics().tmHeight + 8);
-
-  auto row = [](const char* name, ControlKind kind, const RECT& r) {
-    return ControlDecl{name, kind, "", static_cast<int>(r.left), static_cast<int>(r.top),
-                       static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
-  };
-  ControlDecl label = row("lPrompt", ControlKind::Label, l.label);
-  label.height = 0;  // grows to the wrapped prompt
-  label.options = opt::WordWrap;
-  ControlDecl edit = row("ebPassword", ControlKind::Edit, l.edit);
-  edit.options = opt::Password;
-  ControlDecl ok = row("butOk", ControlKind::Button, l.ok);
-  ok.text = "OK";
-  ok.role = Role::Default;
-  ok.modalResult = mrOk;
-  ControlDecl cancel = row("butCancel", ControlKind::Button, l.cancel);
-  cancel.text = "Cancel";
-  cancel.role = Role::Cancel;
-  cancel.modalResult = mrCancel;
-  FormDecl decl{"PasswordQuery", "", l.clientWidth, l.clientHeight, BorderStyle::Dialog, FormPosition::ScreenCenter,
-                false};
-  Form form(decl, {label, edit, ok, cancel});
-  form.Create();
-  form.SetCaption(caption);
-  form["lPrompt"].SetText(prompt);
-  auto& box = form.Get<Edit>("ebPassword");
-  box.SetMaxLength(kMaxPassword);
-  SendMessageW(box.hwnd(), EM_SETPASSWORDCHAR, '*', 0);
-  box.SetText(text);
-  box.SelectAll();
-  form.onShow = [&](Form&) { box.SetFocus(); };
-  if (form.ShowModal() != mrOk) return false;
-  text = box.Text();
-  return true;
+  PasswordQueryWnd form(LayOutPasswordQuery(unit, wrapped.cy, meter.Metrics().tmHeight + 8));
+  return form.Ask(caption, prompt, text);
 }
 
 void ShowWrongPassword() {

@@ -10,7 +10,7 @@ const char* const kHintPlMove = "This option blocks movement of the Winamp Playl
 const char* const kHintPlSize = "This option blocks resizing of the Winamp Playlist window.";
 const char* const kHintPlShow = "This option blocks visibility of the Winamp Playlist window.";
 
-std::vector<ControlDecl> Controls() {
+std::vector<ControlDecl> Rows() {
   using K = ControlKind;
   return {
       {.name = "grpMainWindow", .kind = K::GroupBox, .parent = "", .left = 8, .top = 8, .width = 147, .height = 120,
@@ -36,15 +36,26 @@ std::vector<ControlDecl> Controls() {
   };
 }
 
-const FormDecl kDecl{"TwgConfigwin", "Winamp Guard Configuration", 319, 169, BorderStyle::Dialog,
-                     FormPosition::ScreenCenter, true};
-
 }  // namespace
 
-WgConfigWnd::WgConfigWnd(WinampGuardOptions& options) : options_(options), form_(kDecl, Controls()) {
-  form_.onShow = [this](Form&) { FormShow(); };
-  form_.Create(nullptr);
-  form_.Get<Button>("butOk").onClick = [this](Control&) { butOkClick(); };
+WgConfigWnd::WgConfigWnd(WinampGuardOptions& options)
+    : Form({.name = "TwgConfigwin", .caption = "Winamp Guard Configuration", .clientWidth = 319,
+            .clientHeight = 169, .border = BorderStyle::Dialog, .position = FormPosition::ScreenCenter,
+            .showHints = true},
+           Rows()),
+      options_(options) {
+  onCreate = [this](Form&) { FormCreate(); };
+  onShow = [this](Form&) { FormShow(); };
+  Create(nullptr);
+}
+
+void WgConfigWnd::FormCreate() {
+  for (const auto& c : controls()) {
+    auto* box = dynamic_cast<CheckBox*>(c.get());
+    if (std::uint32_t* set = box ? SetOf(*box) : nullptr) boxes_.push_back({box, set});
+  }
+  butOk_ = &Get<Button>("butOk");
+  butOk_->onClick = [this](Control&) { ButOkClick(); };
 }
 
 std::uint32_t* WgConfigWnd::SetOf(const Control& box) {
@@ -56,19 +67,13 @@ std::uint32_t* WgConfigWnd::SetOf(const Control& box) {
 }
 
 void WgConfigWnd::FormShow() {
-  for (const auto& c : form_.controls()) {
-    auto* box = dynamic_cast<CheckBox*>(c.get());
-    if (const std::uint32_t* set = box ? SetOf(*box) : nullptr) box->SetChecked((*set >> box->tag) & 1u);
-  }
+  for (const OptionBox& o : boxes_) o.box->SetChecked((*o.set >> o.box->tag) & 1u);
 }
 
-void WgConfigWnd::butOkClick() {
-  for (const auto& c : form_.controls()) {
-    auto* box = dynamic_cast<CheckBox*>(c.get());
-    std::uint32_t* set = box ? SetOf(*box) : nullptr;
-    if (!set) continue;
-    const std::uint32_t bit = 1u << box->tag;
-    *set = box->Checked() ? (*set | bit) : (*set & ~bit);
+void WgConfigWnd::ButOkClick() {
+  for (const OptionBox& o : boxes_) {
+    const std::uint32_t bit = 1u << o.box->tag;
+    *o.set = o.box->Checked() ? (*o.set | bit) : (*o.set & ~bit);
   }
 }
 

@@ -21,27 +21,25 @@ const char kContext[] = "TJumpToFileWnd";
 const unsigned kLeftBottom = anchor::Left | anchor::Bottom;
 const unsigned kLeftTopRight = anchor::Left | anchor::Top | anchor::Right;
 
-FormDecl WindowDecl() {
-  FormDecl d{kContext, "Jump to file", 384, 352, BorderStyle::SizeToolWin, FormPosition::DesktopCenter};
-  d.stayOnTop = true;
-  d.minWidth = 390;
-  d.minHeight = 380;
-  return d;
-}
-
-std::vector<ControlDecl> Controls() {
+std::vector<ControlDecl> Rows() {
+  const ControlKind button = ControlKind::Button;
   return {
-      {"GroupBox1", ControlKind::GroupBox, "", 8, 16, 363, 49, "&Filter", "", kLeftTopRight},
-      {"ebFilter", ControlKind::Edit, "GroupBox1", 16, 16, 331, 21, "", "", kLeftTopRight},
-      {"lbFiltered", ControlKind::ListBox, "", 8, 72, 363, 233, "", "", anchor::All, Role::None, mrNone, "",
-       opt::MultiSelect, -1, OwnerDataListBox::Make},
-      {"butOk", ControlKind::Button, "", 40, 318, 75, 25, "&Ok", "", kLeftBottom, Role::Default, mrOk},
-      {"butCancel", ControlKind::Button, "", 152, 318, 75, 25, "&Cancel", "", kLeftBottom, Role::Cancel, mrCancel},
-      {"butHelp", ControlKind::Button, "", 264, 318, 75, 25, "&Help", "", kLeftBottom},
+      {.name = "GroupBox1", .kind = ControlKind::GroupBox, .parent = "", .left = 8, .top = 16, .width = 363,
+       .height = 49, .text = "&Filter", .anchors = kLeftTopRight},
+      {.name = "ebFilter", .kind = ControlKind::Edit, .parent = "GroupBox1", .left = 16, .top = 16, .width = 331,
+       .height = 21, .anchors = kLeftTopRight},
+      {.name = "lbFiltered", .kind = ControlKind::ListBox, .parent = "", .left = 8, .top = 72, .width = 363,
+       .height = 233, .anchors = anchor::All, .options = opt::MultiSelect, .create = OwnerDataListBox::Make},
+      {.name = "butOk", .kind = button, .parent = "", .left = 40, .top = 318, .width = 75, .height = 25,
+       .text = "&Ok", .anchors = kLeftBottom, .role = Role::Default, .modalResult = mrOk},
+      {.name = "butCancel", .kind = button, .parent = "", .left = 152, .top = 318, .width = 75, .height = 25,
+       .text = "&Cancel", .anchors = kLeftBottom, .role = Role::Cancel, .modalResult = mrCancel},
+      {.name = "butHelp", .kind = button, .parent = "", .left = 264, .top = 318, .width = 75, .height = 25,
+       .text = "&Help", .anchors = kLeftBottom},
   };
 }
 
-bool g_open = false;
+bool gOpen = false;
 
 }  // namespace
 
@@ -84,63 +82,24 @@ class JumpToFileWnd::Mirror : public FilteredListMirror {
 };
 
 JumpToFileWnd::JumpToFileWnd(Settings& settings, TagReaderSource tagReaders)
-    : settings_(settings),
+    : Form({.name = kContext, .caption = "Jump to file", .clientWidth = 384, .clientHeight = 352,
+            .border = BorderStyle::SizeToolWin, .position = FormPosition::DesktopCenter, .stayOnTop = true,
+            .minWidth = 390, .minHeight = 380},
+           Rows()),
+      settings_(settings),
       tagReaders_(std::move(tagReaders)),
-      form_(WindowDecl(), Controls()),
       mirror_(std::make_unique<Mirror>()),
       list_(mirror_.get(), cp_) {
-  form_.onShow = [this](Form&) { ForceForeground(form_.hwnd()); };
-  // The keys go to the filter whenever the dialog becomes active: typing is the point of it.
-  form_.onMessage = [this](Form& f, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (msg != WM_ACTIVATE || LOWORD(wParam) == WA_INACTIVE) return false;
-    result = DefWindowProcW(f.hwnd(), msg, wParam, lParam);
-    if (Control* edit = f.Find("ebFilter")) SetFocus(edit->hwnd());
-    return true;
+  onCreate = [this](Form&) { FormCreate(); };
+  onShow = [this](Form&) { FormShow(); };
+  onMessage = [this](Form&, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return msg == WM_ACTIVATE && FormActivate(wParam, lParam, result);
   };
-  form_.onClose = [this](Form&, CloseAction&) {
-    settings_.jtfWidth = static_cast<std::uint16_t>(std::clamp(form_.ClientWidth(), 0, 0xFFFF));
-    settings_.jtfHeight = static_cast<std::uint16_t>(std::clamp(form_.ClientHeight(), 0, 0xFFFF));
-  };
-  form_.Create(nullptr);
-  form_.SetCaption(info().ProductTitle + ": " + Tr(kContext, "Jump to file"));
-  form_.SetClientSize(settings_.jtfWidth, settings_.jtfHeight);
-  form_.PlaceAsDeclared();  // centred for the stored size, not the declared one
-
-  listBox_ = &form_.Get<OwnerDataListBox>("lbFiltered");
-  mirror_->SetBox(listBox_);
-  listBox_->rowText = [this](int row) { return row < list_.RowCount() ? list_.RowText(row) : std::string(); };
-
-  // The filter edit hands the paging and arrow keys and the wheel to the list, so the selection
-  // moves while the caret stays in the edit.
-  Control& edit = form_["ebFilter"];
-  edit.onMessage = [this](Control&, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    const bool listKey = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) &&
-                         (wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_UP || wParam == VK_DOWN);
-    if (!listKey && msg != WM_MOUSEWHEEL) return false;
-    result = SendMessageW(listBox_->hwnd(), msg, wParam, lParam);
-    return true;
-  };
-  edit.onChange = [this](Control&) { FilterChanged(); };
-  listBox_->onKeyUp = [this](Control&, WORD& key, unsigned shiftState) {
-    if (key == 'A' && shiftState == shift::Ctrl) {
-      listBox_->BeginUpdate();
-      listBox_->SelectAll();
-      listBox_->EndUpdate();
-    }
-  };
-  listBox_->onDblClick = [this](Control&) {
-    OkClick();
-    form_.SetModalResult(mrOk);
-  };
-  listBox_->onMouseMove = [this](Control&, unsigned s, int x, int y) { ListMouseMove(s, x, y); };
-  form_["butOk"].onClick = [this](Control&) { OkClick(); };
-  form_["butHelp"].onClick = [](Control&) {
-    try {
-      ShowHelpTopic(1);
-    } catch (...) {
-      ReportCurrentException("");
-    }
-  };
+  onClose = [this](Form&, CloseAction&) { FormClose(); };
+  Create(nullptr);
+  SetCaption(info().ProductTitle + ": " + Tr(kContext, "Jump to file"));
+  SetClientSize(settings_.jtfWidth, settings_.jtfHeight);
+  PlaceAsDeclared();  // centred for the stored size, not the declared one
 
   // A snapshot of the playlist: with the empty filter, row i is entry i.
   {
@@ -152,31 +111,94 @@ JumpToFileWnd::JumpToFileWnd(Settings& settings, TagReaderSource tagReaders)
   if (list_.RowCount() > 0) {
     const int pos = GetListPos();
     if (pos >= 0 && pos < list_.RowCount()) {
-      listBox_->SetItemIndex(pos);
-      listBox_->SetTopIndex(std::max(0, pos - 3));
+      lbFiltered_->SetItemIndex(pos);
+      lbFiltered_->SetTopIndex(std::max(0, pos - 3));
     }
   }
 }
 
 JumpToFileWnd::~JumpToFileWnd() {
   hint_.CancelHint();
-  if (listBox_) listBox_->rowText = nullptr;
+  if (lbFiltered_) lbFiltered_->rowText = nullptr;
 }
 
-ModalResult JumpToFileWnd::ShowModal() { return form_.ShowModal(); }
+void JumpToFileWnd::FormCreate() {
+  ebFilter_ = &Get<Edit>("ebFilter");
+  lbFiltered_ = &Get<OwnerDataListBox>("lbFiltered");
+  butOk_ = &Get<Button>("butOk");
+  butHelp_ = &Get<Button>("butHelp");
 
-void JumpToFileWnd::FilterChanged() {
-  list_.SetFilter(form_["ebFilter"].Text());
+  mirror_->SetBox(lbFiltered_);
+  lbFiltered_->rowText = [this](int row) { return row < list_.RowCount() ? list_.RowText(row) : std::string(); };
+  ebFilter_->onMessage = [this](Control&, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return EbFilterMessage(msg, wParam, lParam, result);
+  };
+  ebFilter_->onChange = [this](Control&) { EbFilterChange(); };
+  lbFiltered_->onKeyUp = [this](Control&, WORD& key, unsigned shiftState) { LbFilteredKeyUp(key, shiftState); };
+  lbFiltered_->onDblClick = [this](Control&) { LbFilteredDblClick(); };
+  lbFiltered_->onMouseMove = [this](Control&, unsigned s, int x, int y) { LbFilteredMouseMove(s, x, y); };
+  butOk_->onClick = [this](Control&) { ButOkClick(); };
+  butHelp_->onClick = [this](Control&) { ButHelpClick(); };
+}
+
+void JumpToFileWnd::FormShow() { ForceForeground(hwnd()); }
+
+// The keys go to the filter whenever the dialog becomes active: typing is the point of it.
+bool JumpToFileWnd::FormActivate(WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (LOWORD(wParam) == WA_INACTIVE) return false;
+  result = DefWindowProcW(hwnd(), WM_ACTIVATE, wParam, lParam);
+  if (ebFilter_) SetFocus(ebFilter_->hwnd());
+  return true;
+}
+
+void JumpToFileWnd::FormClose() {
+  settings_.jtfWidth = static_cast<std::uint16_t>(std::clamp(ClientWidth(), 0, 0xFFFF));
+  settings_.jtfHeight = static_cast<std::uint16_t>(std::clamp(ClientHeight(), 0, 0xFFFF));
+}
+
+// The filter edit hands the paging and arrow keys and the wheel to the list, so the selection
+// moves while the caret stays in the edit.
+bool JumpToFileWnd::EbFilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  const bool listKey = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) &&
+                       (wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_UP || wParam == VK_DOWN);
+  if (!listKey && msg != WM_MOUSEWHEEL) return false;
+  result = SendMessageW(lbFiltered_->hwnd(), msg, wParam, lParam);
+  return true;
+}
+
+void JumpToFileWnd::EbFilterChange() {
+  list_.SetFilter(ebFilter_->Text());
   // The first row is taken when nothing shown stays selected, so Enter has something to play;
   // added to a selection that survived the narrowing, it would play a row nobody chose.
-  if (list_.RowCount() > 0 && listBox_->SelCount() == 0) {
-    listBox_->SetSelected(0, true);
-    listBox_->SetCaretIndex(0);
+  if (list_.RowCount() > 0 && lbFiltered_->SelCount() == 0) {
+    lbFiltered_->SetSelected(0, true);
+    lbFiltered_->SetCaretIndex(0);
   }
 }
 
-void JumpToFileWnd::OkClick() {
-  const std::vector<int> rows = listBox_->SelectedRows();
+void JumpToFileWnd::LbFilteredKeyUp(WORD key, unsigned shiftState) {
+  if (key == 'A' && shiftState == shift::Ctrl) {
+    lbFiltered_->BeginUpdate();
+    lbFiltered_->SelectAll();
+    lbFiltered_->EndUpdate();
+  }
+}
+
+void JumpToFileWnd::LbFilteredDblClick() {
+  ButOkClick();
+  SetModalResult(mrOk);
+}
+
+void JumpToFileWnd::ButHelpClick() {
+  try {
+    ShowHelpTopic(1);
+  } catch (...) {
+    ReportCurrentException("");
+  }
+}
+
+void JumpToFileWnd::ButOkClick() {
+  const std::vector<int> rows = lbFiltered_->SelectedRows();
   if (rows.empty()) return;
   std::vector<int> positions;
   for (int r : rows)
@@ -207,7 +229,7 @@ void JumpToFileWnd::PlayEntries(const std::vector<int>& positions) {
       ReplacePlaylist(files);
     } catch (const std::exception&) {
       // Nothing is cleared: the user's playlist stays as it was.
-      ReportError("Cannot open/write \"winamp.m3u\" playlist", "", form_.hwnd());
+      ReportError("Cannot open/write \"winamp.m3u\" playlist", "", hwnd());
       return;
     }
   } catch (...) {
@@ -215,13 +237,13 @@ void JumpToFileWnd::PlayEntries(const std::vector<int>& positions) {
   }
 }
 
-void JumpToFileWnd::ListMouseMove(unsigned shiftState, int x, int y) {
+void JumpToFileWnd::LbFilteredMouseMove(unsigned shiftState, int x, int y) {
   if (!settings_.jtfTooltips) return;
   if (settings_.UseAltKey && shiftState != shift::Alt) {
     hint_.CancelHint();
     return;
   }
-  const int row = listBox_->RowAt(x, y);
+  const int row = lbFiltered_->RowAt(x, y);
   if (row < 0 || row >= list_.RowCount()) return;
   const int id = list_.IdOf(row);
   if (list_.Filter() != lastFilter_) {
@@ -237,7 +259,7 @@ void JumpToFileWnd::ListMouseMove(unsigned shiftState, int x, int y) {
     lastHoveredRow_ = row;
   }
   RECT area;
-  GetWindowRect(listBox_->hwnd(), &area);
+  GetWindowRect(lbFiltered_->hwnd(), &area);
   const std::string& text = static_cast<size_t>(id) < tagHints_.size() ? tagHints_[static_cast<size_t>(id)] : std::string();
   if (text.empty())
     hint_.CancelHint();
@@ -245,14 +267,14 @@ void JumpToFileWnd::ListMouseMove(unsigned shiftState, int x, int y) {
     hint_.ActivateHint(area, text);
 }
 
-bool JumpToFileWndOpen() { return g_open; }
+bool JumpToFileWndOpen() { return gOpen; }
 
 void ShowJumpToFileWnd(Settings& settings, const TagReaderSource& tagReaders) {
-  if (g_open) return;
+  if (gOpen) return;
   // Set before the dialog is made and cleared on every way out, a throw included.
-  g_open = true;
+  gOpen = true;
   struct Reset {
-    ~Reset() { g_open = false; }
+    ~Reset() { gOpen = false; }
   } reset;
   try {
     JumpToFileWnd wnd(settings, tagReaders);

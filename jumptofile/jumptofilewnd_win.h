@@ -17,31 +17,33 @@
 
 namespace lyrane {
 
-class JumpToFileWnd {
+class JumpToFileWnd : public Form {
  public:
   // Builds the dialog over a snapshot of the playlist with Winamp's current entry selected. The
   // client size comes from `settings` and goes back there when the dialog closes.
   explicit JumpToFileWnd(Settings& settings, TagReaderSource tagReaders = {});
-  ~JumpToFileWnd();
-  JumpToFileWnd(const JumpToFileWnd&) = delete;
-  JumpToFileWnd& operator=(const JumpToFileWnd&) = delete;
+  ~JumpToFileWnd() override;
 
-  ModalResult ShowModal();
-  Form& form() { return form_; }
   const FilteredList& list() const { return list_; }
-  OwnerDataListBox& listBox() { return *listBox_; }
+  OwnerDataListBox& listBox() { return *lbFiltered_; }
 
  private:
   class Mirror;
-  void FilterChanged();
-  void OkClick();
+  void FormCreate();
+  void FormShow();
+  bool FormActivate(WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void FormClose();
+  bool EbFilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void EbFilterChange();
+  void LbFilteredKeyUp(WORD key, unsigned shiftState);
+  void LbFilteredDblClick();
+  void LbFilteredMouseMove(unsigned shiftState, int x, int y);
+  void ButOkClick();
+  void ButHelpClick();
   void PlayEntries(const std::vector<int>& positions);
-  void ListMouseMove(unsigned shiftState, int x, int y);
 
   Settings& settings_;
   TagReaderSource tagReaders_;
-  Form form_;
-  OwnerDataListBox* listBox_ = nullptr;
   SystemUtf8Text cp_;  // titles and the filter are UTF-8, upper-cased by the system's rules
   std::unique_ptr<Mirror> mirror_;
   FilteredList list_;
@@ -49,6 +51,11 @@ class JumpToFileWnd {
   HintWindow hint_;
   int lastHoveredRow_ = -1;
   std::string lastFilter_;
+  // Bound once the window exists.
+  Edit* ebFilter_ = nullptr;
+  OwnerDataListBox* lbFiltered_ = nullptr;
+  Button* butOk_ = nullptr;
+  Button* butHelp_ = nullptr;
 };
 
 // Opens the dialog modally when none is open (the Jump To File command, and Winamp's own

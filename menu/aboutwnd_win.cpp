@@ -16,17 +16,22 @@ namespace {
 constexpr const char* kContext = "TAboutWnd";
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 
-std::vector<ControlDecl> Controls() {
+std::vector<ControlDecl> Rows() {
+  const ControlKind label = ControlKind::Label;
+  // The links' texts are set in FormCreate, not declared, so no translation changes them.
   return {
-      {"Label2", ControlKind::Label, "", 8, 16, 0, 0, "Version:"},
-      {"lVersion", ControlKind::Label, "", 56, 16, 161, 17, "", "", anchor::Default, Role::None, mrNone, "",
-       opt::AlignRight},
-      {"Label1", ControlKind::Label, "", 8, 64, 0, 0, "Web site:"},
-      {"lWebsite", ControlKind::Label, "", 39, 64, 178, 13, "", "", anchor::Default, Role::None, mrNone, "",
-       opt::AlignRight},
-      {"Label4", ControlKind::Label, "", 8, 88, 0, 0, "Support:"},
-      {"lSupport", ControlKind::Label, "", 113, 88, 104, 13, "", "", anchor::Default, Role::None, mrNone, "",
-       opt::AlignRight},
+      {.name = "Label2", .kind = label, .parent = "", .left = 8, .top = 16, .width = 0, .height = 0,
+       .text = "Version:"},
+      {.name = "lVersion", .kind = label, .parent = "", .left = 56, .top = 16, .width = 161, .height = 17,
+       .options = opt::AlignRight},
+      {.name = "Label1", .kind = label, .parent = "", .left = 8, .top = 64, .width = 0, .height = 0,
+       .text = "Web site:"},
+      {.name = "lWebsite", .kind = label, .parent = "", .left = 39, .top = 64, .width = 178, .height = 13,
+       .options = opt::AlignRight},
+      {.name = "Label4", .kind = label, .parent = "", .left = 8, .top = 88, .width = 0, .height = 0,
+       .text = "Support:"},
+      {.name = "lSupport", .kind = label, .parent = "", .left = 113, .top = 88, .width = 104, .height = 13,
+       .options = opt::AlignRight},
   };
 }
 
@@ -37,36 +42,42 @@ void ShowLinkError(const std::string& text) {
 }  // namespace
 
 AboutWnd::AboutWnd()
-    : form_(FormDecl{kContext, "About...", 228, 161, BorderStyle::Dialog, FormPosition::DesktopCenter}, Controls()) {
-  form_.onCreate = [this](Form&) { FormCreate(); };
-  form_.Create(nullptr);
+    : Form({.name = kContext, .caption = "About...", .clientWidth = 228, .clientHeight = 161,
+            .border = BorderStyle::Dialog, .position = FormPosition::DesktopCenter},
+           Rows()) {
+  onCreate = [this](Form&) { FormCreate(); };
+  Create(nullptr);
 }
 
 void AboutWnd::FormCreate() {
-  form_["lVersion"].SetText(info().ProductTitle);
+  lVersion_ = &Get<Label>("lVersion");
+  lWebsite_ = &Get<Label>("lWebsite");
+  lSupport_ = &Get<Label>("lSupport");
+
+  lVersion_->SetText(info().ProductTitle);
   // The addresses are set here, not declared, so no translation can change what a click opens.
-  form_["lWebsite"].SetText(kWebSite);
-  form_["lSupport"].SetText(kSupportAddress);
-  for (const char* link : {"lWebsite", "lSupport"}) {
-    form_[link].textColor = kLinkColor;
-    form_[link].cursor = LoadCursor(nullptr, IDC_HAND);
+  lWebsite_->SetText(kWebSite);
+  lSupport_->SetText(kSupportAddress);
+  for (Label* link : {lWebsite_, lSupport_}) {
+    link->textColor = kLinkColor;
+    link->cursor = LoadCursor(nullptr, IDC_HAND);
   }
-  form_["lWebsite"].onClick = [this](Control&) { lWebsiteClick(); };
-  form_["lSupport"].onClick = [this](Control&) { lSupportClick(); };
+  lWebsite_->onClick = [this](Control&) { LWebsiteClick(); };
+  lSupport_->onClick = [this](Control&) { LSupportClick(); };
 }
 
-void AboutWnd::lWebsiteClick() {
-  if (ShellOpen(form_["lWebsite"].Text()) <= 32) ShowLinkError(Tr(kContext, "Web site error"));
+void AboutWnd::LWebsiteClick() {
+  if (ShellOpen(lWebsite_->Text()) <= 32) ShowLinkError(Tr(kContext, "Web site error"));
 }
 
-void AboutWnd::lSupportClick() {
+void AboutWnd::LSupportClick() {
   // The subject is percent-encoded: the title's blank would otherwise end the link.
-  if (ShellOpen(MailToLink(form_["lSupport"].Text(), info().ProductTitle)) <= 32) ShowLinkError(Tr(kContext, "E-mail error"));
+  if (ShellOpen(MailToLink(lSupport_->Text(), info().ProductTitle)) <= 32) ShowLinkError(Tr(kContext, "E-mail error"));
 }
 
 void ShowAboutWnd() {
   AboutWnd wnd;
-  wnd.form().ShowModal();
+  wnd.ShowModal();
 }
 
 }  // namespace lyrane

@@ -7,22 +7,21 @@
 
 namespace lyrane {
 
-class AboutWnd {
+class AboutWnd : public Form {
  public:
   // Creates the box (not shown) without an owner, centred on the desktop.
   AboutWnd();
-  AboutWnd(const AboutWnd&) = delete;
-  AboutWnd& operator=(const AboutWnd&) = delete;
-
-  Form& form() { return form_; }
-
-  // The links: a failure shows a box owned by Winamp's main window; the about box stays.
-  void lWebsiteClick();
-  void lSupportClick();
 
  private:
   void FormCreate();
-  Form form_;
+  // The links: a failure shows a box owned by Winamp's main window; the about box stays.
+  void LWebsiteClick();
+  void LSupportClick();
+
+  // Bound once the window exists.
+  Label* lVersion_ = nullptr;
+  Label* lWebsite_ = nullptr;
+  Label* lSupport_ = nullptr;
 };
 
 // Shows the about box modally and frees it. Throws when the box cannot be made.

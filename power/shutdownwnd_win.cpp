@@ -13,66 +13,71 @@ namespace {
 // after the user cancelled the one on top.
 bool gCountdownOpen = false;
 
-FormDecl WindowDecl() {
-  FormDecl d{"TShutdownWnd", "", 324, 85, BorderStyle::Dialog, FormPosition::DesktopCenter};
-  d.stayOnTop = true;
-  d.translated = false;  // the countdown speaks the built-in language
-  return d;
-}
-
-std::vector<ControlDecl> Controls() {
+std::vector<ControlDecl> Rows() {
+  const ControlKind button = ControlKind::Button;
   return {
-      {"pb", ControlKind::ProgressBar, "", 8, 16, 305, 16},
-      {"bOk", ControlKind::Button, "", 16, 48, 75, 25, "&Ok", "", anchor::Default, Role::None, mrOk},
-      {"bCancel", ControlKind::Button, "", 232, 48, 75, 25, "&Cancel", "", anchor::Default, Role::DefaultCancel,
-       mrCancel},
+      {.name = "pb", .kind = ControlKind::ProgressBar, .parent = "", .left = 8, .top = 16, .width = 305, .height = 16},
+      {.name = "bOk", .kind = button, .parent = "", .left = 16, .top = 48, .width = 75, .height = 25, .text = "&Ok",
+       .modalResult = mrOk},
+      {.name = "bCancel", .kind = button, .parent = "", .left = 232, .top = 48, .width = 75, .height = 25,
+       .text = "&Cancel", .role = Role::DefaultCancel, .modalResult = mrCancel},
   };
 }
 
 }  // namespace
 
 ShutdownWnd::ShutdownWnd(const Settings& settings)
-    : settings_(settings), form_(WindowDecl(), Controls()), sdTimer_(100, false) {
-  form_.onCreate = [this](Form& f) {
-    f.SetCaption(info().ProductTitle + ": ");
-    f.SetCaption(f.Caption() + PowerActionName(settings_.EffectivePowerAction()));
-  };
+    : Form({.name = "TShutdownWnd", .caption = "", .clientWidth = 324, .clientHeight = 85,
+            .border = BorderStyle::Dialog, .position = FormPosition::DesktopCenter, .stayOnTop = true,
+            .translated = false},  // the countdown speaks the built-in language
+           Rows()),
+      settings_(settings),
+      sdTimer_(100, false) {
+  onCreate = [this](Form&) { FormCreate(); };
   // Enter and Escape both reach the cancel button, which has the focus from the start.
-  form_.onShow = [this](Form& f) { f["bCancel"].SetFocus(); };
-  form_.Create(nullptr);
-  form_.Get<ProgressBar>("pb").SetRange(0, 100);
-  form_["bOk"].onClick = [this](Control&) { OkClick(); };
-  form_["bCancel"].onClick = [this](Control&) { CancelClick(); };
-  sdTimer_.onTimer = [this](Timer&) { TimerTick(); };
+  onShow = [this](Form&) { bCancel_->SetFocus(); };
+  Create(nullptr);
+  sdTimer_.onTimer = [this](Timer&) { SdTimerTimer(); };
   sdTimer_.SetEnabled(true);
 }
 
-ModalResult ShutdownWnd::ShowModal() { return form_.ShowModal(); }
+void ShutdownWnd::FormCreate() {
+  pb_ = &Get<ProgressBar>("pb");
+  bOk_ = &Get<Button>("bOk");
+  bCancel_ = &Get<Button>("bCancel");
+
+  pb_->SetRange(0, 100);
+  bOk_->onClick = [this](Control&) { BOkClick(); };
+  bCancel_->onClick = [this](Control&) { BCancelClick(); };
+  // Last: working out the action may fail, and the window then opens with the title alone.
+  SetCaption(info().ProductTitle + ": ");
+  SetCaption(Caption() + PowerActionName(settings_.EffectivePowerAction()));
+}
 
 void ShutdownWnd::Abandon() {
   abandoned_ = true;
   sdTimer_.SetEnabled(false);
-  form_.SetModalResult(mrCancel);  // the modal loop ends as soon as it runs again
+  SetModalResult(mrCancel);  // the modal loop ends as soon as it runs again
 }
 
-void ShutdownWnd::TimerTick() {
+void ShutdownWnd::SdTimerTimer() {
   if (abandoned_) return;
   // Another modal window of ours covers the countdown (the timer's prompt, say): it waits until
   // the user can see it again rather than act unseen.
-  if (!IsWindowEnabled(form_.hwnd())) return;
+  if (!IsWindowEnabled(hwnd())) return;
   elapsed_ += sdTimer_.Interval();
   // 64 bits and the timer's bound: a delay of billions of seconds must not wrap round to an
   // action that starts at once.
   const std::int64_t total = DelayMilliseconds(settings_.PowerActionDelay);
   if (elapsed_ < total) {
-    form_.Get<ProgressBar>("pb").SetPosition(static_cast<int>(static_cast<double>(elapsed_) / total * 100));
+    pb_->SetPosition(static_cast<int>(static_cast<double>(elapsed_) / total * 100));
     return;
   }
   sdTimer_.SetEnabled(false);
-  form_.Get<Button>("bOk").Click();
+  bOk_->Click();
 }
 
-void ShutdownWnd::OkClick() {
+void ShutdownWnd::BOkClick() {
   sdTimer_.SetEnabled(false);
   if (abandoned_) return;
   try {
@@ -82,7 +87,7 @@ void ShutdownWnd::OkClick() {
   }
 }
 
-void ShutdownWnd::CancelClick() { sdTimer_.SetEnabled(false); }
+void ShutdownWnd::BCancelClick() { sdTimer_.SetEnabled(false); }
 
 void ShowShutdownWnd(const Settings& settings, ShutdownWnd** open) {
   // A request while a countdown is open is dropped: that countdown already performs the same

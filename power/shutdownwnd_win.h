@@ -9,31 +9,31 @@
 
 namespace lyrane {
 
-class ShutdownWnd {
+class ShutdownWnd : public Form {
  public:
   // The countdown of `settings`' power action and delay, read at each step. The caption names
   // the action; a failure to work it out is reported under "TShutdownWnd.FormCreate" and the
   // window opens anyway.
   explicit ShutdownWnd(const Settings& settings);
-  ShutdownWnd(const ShutdownWnd&) = delete;
-  ShutdownWnd& operator=(const ShutdownWnd&) = delete;
 
-  ModalResult ShowModal();
   // The plug-in quits under the open countdown (the session ends): it closes without acting and
   // reads the settings no more, since they go next.
   void Abandon();
-  Form& form() { return form_; }
 
  private:
-  void TimerTick();
-  void OkClick();
-  void CancelClick();
+  void FormCreate();
+  void SdTimerTimer();
+  void BOkClick();
+  void BCancelClick();
 
   const Settings& settings_;
   bool abandoned_ = false;
-  Form form_;
   Timer sdTimer_;  // 100 ms ticks; its tag would overflow, so the elapsed time is kept here
   std::int64_t elapsed_ = 0;
+  // Bound once the window exists.
+  ProgressBar* pb_ = nullptr;
+  Button* bOk_ = nullptr;
+  Button* bCancel_ = nullptr;
 };
 
 // Shows the countdown of `settings` modally without an owner; returns when it has closed. While

@@ -1,5 +1,7 @@
 #include "trackinfo/plugman_win.h"
 
+#include <algorithm>
+
 #include "base/sehguard_win.h"
 #include "base/widetext_win.h"
 
@@ -41,7 +43,7 @@ bool PluginManager::AddPlugin(IPlugin* plugin) {
     // Nothing is listed until every call has gone through.
     CallPlugin([&] { plugin->vtbl->AddRef(plugin); });
     plugins_.push_back(plugin);
-    if (tagReader) readers_.push_back(std::move(tagReader));
+    if (tagReader) readers_.push_back({plugin, std::move(tagReader)});
   } catch (const PluginFault&) {
     return false;  // silently, as a plug-in that refuses
   }
@@ -89,8 +91,18 @@ void PluginManager::LoadPlugins(const std::string& folderPath) {
 
 std::vector<TagReader*> PluginManager::TagReaders() const {
   std::vector<TagReader*> out;
-  for (const auto& r : readers_)
-    if (!r->Faulted()) out.push_back(r.get());
+  for (const Reader& r : readers_)
+    if (!r.reader->Faulted()) out.push_back(r.reader.get());
+  return out;
+}
+
+std::vector<IPlugin*> PluginManager::PluginsInUse() const {
+  std::vector<IPlugin*> out;
+  for (IPlugin* p : plugins_) {
+    const bool dropped = std::any_of(readers_.begin(), readers_.end(),
+                                     [&](const Reader& r) { return r.plugin == p && r.reader->Faulted(); });
+    if (!dropped) out.push_back(p);
+  }
   return out;
 }
 

@@ -31,13 +31,20 @@ class PluginManager {
   bool AddPlugin(IPlugin* plugin);
 
   const std::vector<IPlugin*>& Plugins() const { return plugins_; }
+  // The plug-ins still in use, in load order: every accepted one but a tag reader dropped after
+  // a fault, which is asked nothing more until Winamp restarts.
+  std::vector<IPlugin*> PluginsInUse() const;
   // The accepted tag readers, in load order.
   std::vector<TagReader*> TagReaders() const;
 
  private:
   std::vector<UniqueForeignModule> handles_;
   std::vector<IPlugin*> plugins_;
-  std::vector<std::unique_ptr<PluginTagReader>> readers_;
+  struct Reader {
+    IPlugin* plugin;  // the listed plug-in it came from, so a dropped one can be told
+    std::unique_ptr<PluginTagReader> reader;
+  };
+  std::vector<Reader> readers_;
 };
 
 // Where a tooltip takes its tag readers from, asked afresh for every new file (a reader that

@@ -23,20 +23,24 @@ constexpr int kAllPluginsPage = 0, kTagReadersPage = 1;
 constexpr int kAllPluginsEMailColumn = 2, kTagReadersEMailColumn = 3;
 constexpr int kPluginHelpTopic = 2;
 
-std::vector<ControlDecl> Controls() {
-  const auto d = anchor::Default;
-  const auto none = Role::None;
+std::vector<ControlDecl> Rows() {
+  const ControlKind page = ControlKind::Page, list = ControlKind::ListView, button = ControlKind::Button;
+  // The lists' size is their page's (FormResize), so their rows give none.
   return {
-      {"pcPlugins", ControlKind::PageControl, "", 8, 16, 417, 313},
-      {"tsAllPlugins", ControlKind::Page, "pcPlugins", 0, 0, 0, 0, "All plugins"},
-      {"lvAllPlugins", ControlKind::ListView, "tsAllPlugins", 0, 0, 0, 0, "Name|Vendor|Vendor e-mail", "",
-       anchor::All},
-      {"tsTagReaders", ControlKind::Page, "pcPlugins", 0, 0, 0, 0, "Tag readers"},
-      {"lvTagReaders", ControlKind::ListView, "tsTagReaders", 0, 0, 0, 0, "Name|File types|Vendor|E-mail", "",
-       anchor::All},
-      {"Button1", ControlKind::Button, "", 440, 16, 81, 25, "Close", "", d, Role::Default, mrOk},
-      {"bPluginSDK", ControlKind::Button, "", 440, 64, 81, 25, "Plug-in SDK",
-       "Click here if you want to write a Lyrane plug-in.", d, none},
+      {.name = "pcPlugins", .kind = ControlKind::PageControl, .parent = "", .left = 8, .top = 16, .width = 417,
+       .height = 313},
+      {.name = "tsAllPlugins", .kind = page, .parent = "pcPlugins", .left = 0, .top = 0, .width = 0, .height = 0,
+       .text = "All plugins"},
+      {.name = "lvAllPlugins", .kind = list, .parent = "tsAllPlugins", .left = 0, .top = 0, .width = 0, .height = 0,
+       .text = "Name|Vendor|Vendor e-mail", .anchors = anchor::All},
+      {.name = "tsTagReaders", .kind = page, .parent = "pcPlugins", .left = 0, .top = 0, .width = 0, .height = 0,
+       .text = "Tag readers"},
+      {.name = "lvTagReaders", .kind = list, .parent = "tsTagReaders", .left = 0, .top = 0, .width = 0, .height = 0,
+       .text = "Name|File types|Vendor|E-mail", .anchors = anchor::All},
+      {.name = "Button1", .kind = button, .parent = "", .left = 440, .top = 16, .width = 81, .height = 25,
+       .text = "Close", .role = Role::Default, .modalResult = mrOk},
+      {.name = "bPluginSDK", .kind = button, .parent = "", .left = 440, .top = 64, .width = 81, .height = 25,
+       .text = "Plug-in SDK", .hint = "Click here if you want to write a Lyrane plug-in."},
   };
 }
 
@@ -77,43 +81,54 @@ MailOpener SetMailOpener(MailOpener opener) {
 }
 
 PlugManWnd::PlugManWnd(const PluginManager& manager, HWND owner)
-    : form_(FormDecl{kContext, "Lyrane plug-ins manager", 536, 346, BorderStyle::Dialog, FormPosition::DesktopCenter,
-                     false},
-            Controls(), Actions()) {
-  form_.Create(owner);
-  // The lists fill their pages; the form's own layout would put them back to the table's size.
-  FitListsToPages();
-  form_.onResize = [this](Form&) { FitListsToPages(); };
-  PopupMenu& menu = form_.AddPopupMenu("PopupMenu1", {{"Sendemailtopluginvendor1", "", "", "aSendEMail"}});
-  allPlugins().popupMenu = &menu;
-  tagReaders().popupMenu = &menu;
-  form_.action("aSendEMail").onExecute = [this](Action&) { SendEMail(); };
-  form_["bPluginSDK"].onClick = [](Control&) {
-    try {
-      ShowHelpTopic(kPluginHelpTopic);
-    } catch (...) {
-      ReportCurrentException("");  // a missing page is told, not only logged
-    }
-  };
+    : Form({.name = kContext, .caption = "Lyrane plug-ins manager", .clientWidth = 536, .clientHeight = 346,
+            .border = BorderStyle::Dialog, .position = FormPosition::DesktopCenter, .showHints = false},
+           Rows(), Actions()) {
+  onCreate = [this](Form&) { FormCreate(); };
+  Create(owner);
   Fill(manager);
 }
 
-ListView& PlugManWnd::allPlugins() const { return form_.Get<ListView>("lvAllPlugins"); }
-ListView& PlugManWnd::tagReaders() const { return form_.Get<ListView>("lvTagReaders"); }
+void PlugManWnd::FormCreate() {
+  pcPlugins_ = &Get<PageControl>("pcPlugins");
+  lvAllPlugins_ = &Get<ListView>("lvAllPlugins");
+  lvTagReaders_ = &Get<ListView>("lvTagReaders");
+  bPluginSDK_ = &Get<Button>("bPluginSDK");
 
-void PlugManWnd::FitListsToPages() {
-  for (ListView* list : {&allPlugins(), &tagReaders()}) {
+  PopupMenu& menu = AddPopupMenu(
+      "PopupMenu1", {{.name = "Sendemailtopluginvendor1", .parent = "", .caption = "", .action = "aSendEMail"}});
+  lvAllPlugins_->popupMenu = &menu;
+  lvTagReaders_->popupMenu = &menu;
+  action("aSendEMail").onExecute = [this](Action&) { ASendEMailExecute(); };
+  bPluginSDK_->onClick = [this](Control&) { BPluginSDKClick(); };
+  // The lists fill their pages; the form's own layout would put them back to the table's size.
+  FormResize();
+  onResize = [this](Form&) { FormResize(); };
+}
+
+void PlugManWnd::FormResize() {
+  for (ListView* list : {lvAllPlugins_, lvTagReaders_}) {
     RECT r;
     GetClientRect(GetParent(list->hwnd()), &r);
     list->SetBounds(0, 0, r.right - r.left, r.bottom - r.top);
   }
 }
 
+void PlugManWnd::BPluginSDKClick() {
+  try {
+    ShowHelpTopic(kPluginHelpTopic);
+  } catch (...) {
+    ReportCurrentException("");  // a missing page is told, not only logged
+  }
+}
+
 void PlugManWnd::Fill(const PluginManager& manager) {
-  ListView& all = allPlugins();
+  // A reader dropped after a fault is asked nothing more, its name included.
+  const std::vector<IPlugin*> plugins = manager.PluginsInUse();
+  ListView& all = *lvAllPlugins_;
   all.BeginUpdate();
   all.Clear();
-  for (IPlugin* p : manager.Plugins()) {
+  for (IPlugin* p : plugins) {
     const int row = all.Add(TextOf(p, p->vtbl->GetName));
     all.SetCell(row, 1, TextOf(p, p->vtbl->GetVendor));
     all.SetCell(row, 2, TextOf(p, p->vtbl->GetEMail));
@@ -122,10 +137,10 @@ void PlugManWnd::Fill(const PluginManager& manager) {
   all.EndUpdate();
 
   // The manager's tag readers are exactly its plug-ins that answer for ITagReader, in order.
-  ListView& readers = tagReaders();
+  ListView& readers = *lvTagReaders_;
   readers.BeginUpdate();
   readers.Clear();
-  for (IPlugin* p : manager.Plugins()) {
+  for (IPlugin* p : plugins) {
     void* answer = nullptr;
     HRESULT hr = E_FAIL;
     if (!CallForeign([&] { hr = p->vtbl->QueryInterface(p, &IID_ITagReader, &answer); }) || hr != S_OK || !answer)
@@ -146,13 +161,14 @@ void PlugManWnd::Fill(const PluginManager& manager) {
   readers.EndUpdate();
 }
 
-void PlugManWnd::SendEMail() {
+// "Send e-mail to plug-in vendor": the address of the selected row of the page shown.
+void PlugManWnd::ASendEMailExecute() {
   std::string address;
-  const int page = form_.Get<PageControl>("pcPlugins").ActivePageIndex();
-  if (page == kAllPluginsPage && allPlugins().ItemIndex() >= 0)
-    address = allPlugins().Cell(allPlugins().ItemIndex(), kAllPluginsEMailColumn);
-  if (page == kTagReadersPage && tagReaders().ItemIndex() >= 0)
-    address = tagReaders().Cell(tagReaders().ItemIndex(), kTagReadersEMailColumn);
+  const int page = pcPlugins_->ActivePageIndex();
+  if (page == kAllPluginsPage && lvAllPlugins_->ItemIndex() >= 0)
+    address = lvAllPlugins_->Cell(lvAllPlugins_->ItemIndex(), kAllPluginsEMailColumn);
+  if (page == kTagReadersPage && lvTagReaders_->ItemIndex() >= 0)
+    address = lvTagReaders_->Cell(lvTagReaders_->ItemIndex(), kTagReadersEMailColumn);
   if (address.empty()) return;
   if (mailOpener("mailto:" + address) <= 32) ShowMessageBox(Tr(kContext, "E-mail error"), "LyraneWin", MB_OK | MB_ICONERROR, WinampWnd);
 }
@@ -160,7 +176,7 @@ void PlugManWnd::SendEMail() {
 void ShowPlugManWnd(const PluginManager& manager, HWND owner) {
   try {
     PlugManWnd wnd(manager, owner);
-    wnd.form().ShowModal();
+    wnd.ShowModal();
   } catch (...) {
     ReportCurrentException("ShowPlugManWnd");
   }

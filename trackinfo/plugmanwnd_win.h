@@ -15,25 +15,28 @@ namespace lyrane {
 using MailOpener = INT_PTR (*)(const std::string& link);
 MailOpener SetMailOpener(MailOpener opener);  // null restores the shell's; returns the previous one
 
-class PlugManWnd {
+class PlugManWnd : public Form {
  public:
-  // Creates the dialog (not shown) with both lists filled from `manager`.
+  // Creates the dialog (not shown) with both lists filled from `manager`: the plug-ins still in
+  // use, so a tag reader dropped after a fault is not offered.
   explicit PlugManWnd(const PluginManager& manager, HWND owner = nullptr);
-  PlugManWnd(const PlugManWnd&) = delete;
-  PlugManWnd& operator=(const PlugManWnd&) = delete;
 
-  Form& form() { return form_; }
-  ListView& allPlugins() const;
-  ListView& tagReaders() const;
-
-  // "Send e-mail to plug-in vendor": the address of the selected row of the page shown.
-  void SendEMail();
+  ListView& allPlugins() const { return *lvAllPlugins_; }
+  ListView& tagReaders() const { return *lvTagReaders_; }
 
  private:
-  void Fill(const PluginManager& manager);
-  void FitListsToPages();
+  void FormCreate();
+  void FormResize();
+  void ASendEMailExecute();
+  void BPluginSDKClick();
 
-  Form form_;
+  void Fill(const PluginManager& manager);
+
+  // Bound once the window exists.
+  PageControl* pcPlugins_ = nullptr;
+  ListView* lvAllPlugins_ = nullptr;
+  ListView* lvTagReaders_ = nullptr;
+  Button* bPluginSDK_ = nullptr;
 };
 
 // Shows the dialog modally and frees it; errors are reported in a box, never thrown.

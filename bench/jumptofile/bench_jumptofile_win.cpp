@@ -81,13 +81,13 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     long long start = Now();
     JumpToFileWnd wnd(*settings);
-    wnd.form().Show();
-    UpdateWindow(wnd.form().hwnd());
+    wnd.Show();
+    UpdateWindow(wnd.hwnd());
     Drain();
     long long shown = Now();
     open.push_back(Ms(start, shown));
 
-    HWND edit = wnd.form()["ebFilter"].hwnd();
+    HWND edit = wnd["ebFilter"].hwnd();
     // The first character rebuilds (an empty filter is no beginning), the second narrows.
     long long t0 = Now();
     SetWindowTextW(edit, first);

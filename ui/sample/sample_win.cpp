@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ui/app_win.h"
 #include "ui/dialogs_win.h"
@@ -15,109 +16,196 @@
 
 using namespace lyrane;
 
+namespace {
+
+std::vector<ControlDecl> Rows() {
+  using K = ControlKind;
+  const unsigned tr = anchor::Top | anchor::Right, lr = anchor::Left | anchor::Right;
+  return {
+      {.name = "butOk", .kind = K::Button, .parent = "", .left = 440, .top = 16, .width = 75, .height = 25,
+       .text = "&Ok", .hint = "Closes the form", .anchors = tr, .role = Role::Default, .modalResult = mrOk},
+      {.name = "butCancel", .kind = K::Button, .parent = "", .left = 440, .top = 64, .width = 75, .height = 25,
+       .text = "&Cancel", .anchors = tr, .role = Role::Cancel, .modalResult = mrCancel},
+      {.name = "butInput", .kind = K::Button, .parent = "", .left = 440, .top = 112, .width = 75, .height = 25,
+       .text = "Input...", .anchors = tr},
+      {.name = "pbProgress", .kind = K::ProgressBar, .parent = "", .left = 440, .top = 360, .width = 75, .height = 17,
+       .anchors = anchor::Right | anchor::Bottom},
+      {.name = "PageControl1", .kind = K::PageControl, .parent = "", .left = 8, .top = 8, .width = 417, .height = 377,
+       .anchors = anchor::All},
+      {.name = "tsCommands", .kind = K::Page, .parent = "PageControl1", .left = 0, .top = 0, .width = 0, .height = 0,
+       .text = "Command Manager"},
+      {.name = "tsOptions", .kind = K::Page, .parent = "PageControl1", .left = 0, .top = 0, .width = 0, .height = 0,
+       .text = "Options"},
+      {.name = "GroupBox2", .kind = K::GroupBox, .parent = "tsCommands", .left = 8, .top = 16, .width = 393,
+       .height = 313, .text = "Command list", .anchors = anchor::All},
+      {.name = "lvCommandList", .kind = K::ListView, .parent = "GroupBox2", .left = 16, .top = 24, .width = 265,
+       .height = 209, .text = "Command|Shortcut|Properties", .anchors = anchor::All, .options = opt::MultiSelect},
+      {.name = "butAdd", .kind = K::Button, .parent = "GroupBox2", .left = 296, .top = 48, .width = 75, .height = 25,
+       .anchors = tr, .action = "aAdd"},
+      {.name = "butDelete", .kind = K::Button, .parent = "GroupBox2", .left = 296, .top = 88, .width = 75,
+       .height = 25, .hint = "Deletes selected commands", .anchors = tr, .action = "aDelete"},
+      {.name = "GroupBox4", .kind = K::GroupBox, .parent = "GroupBox2", .left = 16, .top = 248, .width = 265,
+       .height = 49, .text = "&Shortcut", .anchors = anchor::Left | anchor::Right | anchor::Bottom},
+      {.name = "hkHotkey", .kind = K::Memo, .parent = "GroupBox4", .left = 8, .top = 16, .width = 249, .height = 19,
+       .text = "Ctrl+Alt+A", .anchors = lr},
+      {.name = "lPowerControl", .kind = K::Label, .parent = "tsOptions", .left = 8, .top = 16, .width = 0,
+       .height = 0, .text = "Power Control:"},
+      {.name = "lDelay", .kind = K::Label, .parent = "tsOptions", .left = 24, .top = 45, .width = 0, .height = 0,
+       .text = "&Delay (secs):"},
+      {.name = "seDelay", .kind = K::SpinEdit, .parent = "tsOptions", .left = 104, .top = 40, .width = 65,
+       .height = 22, .text = "30"},
+      {.name = "lMode", .kind = K::Label, .parent = "tsOptions", .left = 24, .top = 72, .width = 0, .height = 0,
+       .text = "Power action:"},
+      {.name = "rbPowerButtonAction", .kind = K::RadioButton, .parent = "tsOptions", .left = 40, .top = 96,
+       .width = 145, .height = 17, .text = "Po&wer button action"},
+      {.name = "rbSuspend", .kind = K::RadioButton, .parent = "tsOptions", .left = 40, .top = 120, .width = 145,
+       .height = 17, .text = "&Suspend", .options = opt::Checked},
+      {.name = "rbHibernate", .kind = K::RadioButton, .parent = "tsOptions", .left = 40, .top = 144, .width = 145,
+       .height = 17, .text = "Hi&bernate"},
+      {.name = "rbPowerOff", .kind = K::RadioButton, .parent = "tsOptions", .left = 40, .top = 168, .width = 145,
+       .height = 17, .text = "&Power off", .options = opt::Disabled},
+      {.name = "cbMyPlaylist", .kind = K::CheckBox, .parent = "tsOptions", .left = 8, .top = 216, .width = 177,
+       .height = 17, .text = "My Playlist!",
+       .hint = "This option saves your playlist when you close winamp,\r\nand loads it when winamp starts.",
+       .options = opt::Checked},
+      {.name = "Bevel1", .kind = K::Bevel, .parent = "tsOptions", .left = 192, .top = 8, .width = 9, .height = 233,
+       .options = opt::Vertical},
+      {.name = "Label3", .kind = K::Label, .parent = "tsOptions", .left = 224, .top = 72, .width = 0, .height = 0,
+       .text = "Alpha Blend:"},
+      {.name = "tbBlend", .kind = K::TrackBar, .parent = "tsOptions", .left = 288, .top = 64, .width = 97,
+       .height = 33, .hint = "100%", .options = opt::TicksBelow},
+      {.name = "lbFiltered", .kind = K::ListBox, .parent = "tsOptions", .left = 208, .top = 112, .width = 193,
+       .height = 97, .options = opt::MultiSelect},
+      {.name = "ebFilter", .kind = K::Edit, .parent = "tsOptions", .left = 208, .top = 216, .width = 193,
+       .height = 21, .text = "filter text"},
+  };
+}
+
+std::vector<ActionDecl> Actions() {
+  return {
+      {.name = "aAdd", .caption = "&Add", .hint = "Add new command", .shortcut = "Ctrl+Alt+A"},
+      {.name = "aDelete", .caption = "&Delete", .hint = "Delete selected commands", .shortcut = "Del",
+       .enabled = false},
+  };
+}
+
+class SampleForm : public Form {
+ public:
+  SampleForm()
+      : Form({.name = "SampleForm", .caption = "Layer sample", .clientWidth = 526, .clientHeight = 402,
+              .border = BorderStyle::Sizeable, .position = FormPosition::DesktopCenter, .showHints = true,
+              .stayOnTop = false, .minWidth = 400, .minHeight = 300},
+             Rows(), Actions()) {
+    onCreate = [this](Form&) { FormCreate(); };
+    Create();
+  }
+
+  // For a screenshot: the Options page on top, the pointer over the form, a notice beside it;
+  // or the list's popup menu, or the input query.
+  void ShowMode(const std::string& mode) {
+    RECT r;
+    GetWindowRect(hwnd(), &r);
+    if (mode == "input") {
+      SendMessageA(butInput_->hwnd(), BM_CLICK, 0, 0);
+      return;
+    }
+    if (mode == "menu") {
+      lvCommandList_->SetFocus();
+      pmCommandList_->Popup(r.left + 120, r.top + 150, hwnd());
+      return;
+    }
+    pageControl1_->SetActivePageIndex(1);
+    SetCursorPos(r.left + 60, r.bottom - 60);
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    hint_.ActivateHint(screen, "The Power Control timer is turned off");
+  }
+
+ private:
+  void FormCreate() {
+    lvCommandList_ = &Get<ListView>("lvCommandList");
+    tbBlend_ = &Get<TrackBar>("tbBlend");
+    lbFiltered_ = &Get<ListBox>("lbFiltered");
+    pbProgress_ = &Get<ProgressBar>("pbProgress");
+    butInput_ = &Get<Button>("butInput");
+    ebFilter_ = &Get<Edit>("ebFilter");
+    pageControl1_ = &Get<PageControl>("PageControl1");
+    aDelete_ = &action("aDelete");
+
+    const char* rows[][3] = {{"Play", "Win+X", ""}, {"Stop", "Win+V", ""}, {"Hot Playlist", "Ctrl+Alt+P", "c:\\a.m3u"}};
+    for (auto& r : rows) {
+      int i = lvCommandList_->Add(r[0]);
+      lvCommandList_->SetCell(i, 1, r[1]);
+      lvCommandList_->SetCell(i, 2, r[2]);
+    }
+    lvCommandList_->SetColumnWidth(0, 100);
+    lvCommandList_->SetColumnWidth(1, 80);
+    lvCommandList_->SetColumnWidth(2, 80);
+    lvCommandList_->SetSelected(1, true);
+    lvCommandList_->onSelectItem = [this](ListView& v, int, bool) { aDelete_->SetEnabled(v.SelCount() > 0); };
+    aDelete_->SetEnabled(true);
+    aDelete_->onExecute = [this](Action&) { ADeleteExecute(); };
+    tbBlend_->SetRange(55, 255);
+    tbBlend_->SetPageSize(20);
+    tbBlend_->SetFrequency(20);
+    tbBlend_->SetPosition(255);
+    tbBlend_->onChange = [this](Control&) { TbBlendChange(); };
+    for (const char* t : {"Artist - First song", "Artist - Second song", "Other - Third song", "Other - Fourth song"})
+      lbFiltered_->Add(t);
+    lbFiltered_->SetSelected(0, true);
+    lbFiltered_->SetSelected(2, true);
+    pbProgress_->SetRange(0, 100);
+    pbProgress_->SetPosition(60);
+    butInput_->onClick = [this](Control&) { ButInputClick(); };
+    pmCommandList_ = &AddPopupMenu("pmCommandList",
+                                   {
+                                       {.name = "miAdd", .parent = "", .caption = "", .action = "aAdd"},
+                                       {.name = "miDelete", .parent = "", .caption = "", .action = "aDelete"},
+                                       {.name = "N1", .parent = "", .caption = "-"},
+                                       {.name = "miPresets", .parent = "", .caption = "Presets"},
+                                       {.name = "miMini", .parent = "miPresets", .caption = "&Mini preset",
+                                        .options = menuopt::Default},
+                                       {.name = "miBase", .parent = "miPresets", .caption = "&Base preset"},
+                                       {.name = "miOne", .parent = "", .caption = "One",
+                                        .options = menuopt::RadioItem | menuopt::Checked},
+                                       {.name = "miTwo", .parent = "", .caption = "Two", .options = menuopt::RadioItem},
+                                   });
+    lvCommandList_->popupMenu = pmCommandList_;
+  }
+
+  void ADeleteExecute() {
+    if (Confirm("Do you really want to delete the selected commands?", hwnd()))
+      for (auto it = lvCommandList_->SelectedRows().rbegin(); it != lvCommandList_->SelectedRows().rend(); ++it)
+        lvCommandList_->Delete(*it);
+  }
+
+  void TbBlendChange() { tbBlend_->SetHint(std::to_string(tbBlend_->Position() * 100 / 255) + "%"); }
+
+  void ButInputClick() {
+    std::string value = "10";
+    if (InputQuery("Sleep timer", "Minutes before the power action:", value, hwnd())) ebFilter_->SetText(value);
+  }
+
+  HintWindow hint_;
+  // Bound once the window exists.
+  ListView* lvCommandList_ = nullptr;
+  TrackBar* tbBlend_ = nullptr;
+  ListBox* lbFiltered_ = nullptr;
+  ProgressBar* pbProgress_ = nullptr;
+  Button* butInput_ = nullptr;
+  Edit* ebFilter_ = nullptr;
+  PageControl* pageControl1_ = nullptr;
+  PopupMenu* pmCommandList_ = nullptr;
+  Action* aDelete_ = nullptr;
+};
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   const int seconds = std::atoi(cmdLine);
   const std::string mode = strchr(cmdLine, ' ') ? strchr(cmdLine, ' ') + 1 : "";
   SetHintHidePause(20000);
-  const unsigned lr = anchor::Left | anchor::Right;
-  Form form({"SampleForm", "Layer sample", 526, 402, BorderStyle::Sizeable, FormPosition::DesktopCenter, true, false,
-             0, 0, 400, 300},
-            {
-                {"butOk", ControlKind::Button, "", 440, 16, 75, 25, "&Ok", "Closes the form", anchor::Top | anchor::Right,
-                 Role::Default, mrOk},
-                {"butCancel", ControlKind::Button, "", 440, 64, 75, 25, "&Cancel", "", anchor::Top | anchor::Right,
-                 Role::Cancel, mrCancel},
-                {"butInput", ControlKind::Button, "", 440, 112, 75, 25, "Input...", "", anchor::Top | anchor::Right},
-                {"pbProgress", ControlKind::ProgressBar, "", 440, 360, 75, 17, "", "", anchor::Right | anchor::Bottom},
-                {"PageControl1", ControlKind::PageControl, "", 8, 8, 417, 377, "", "", anchor::All},
-                {"tsCommands", ControlKind::Page, "PageControl1", 0, 0, 0, 0, "Command Manager"},
-                {"tsOptions", ControlKind::Page, "PageControl1", 0, 0, 0, 0, "Options"},
-                {"GroupBox2", ControlKind::GroupBox, "tsCommands", 8, 16, 393, 313, "Command list", "", anchor::All},
-                {"lvCommandList", ControlKind::ListView, "GroupBox2", 16, 24, 265, 209, "Command|Shortcut|Properties",
-                 "", anchor::All, Role::None, mrNone, "", opt::MultiSelect},
-                {"butAdd", ControlKind::Button, "GroupBox2", 296, 48, 75, 25, "", "", anchor::Top | anchor::Right,
-                 Role::None, mrNone, "aAdd"},
-                {"butDelete", ControlKind::Button, "GroupBox2", 296, 88, 75, 25, "", "Deletes selected commands",
-                 anchor::Top | anchor::Right, Role::None, mrNone, "aDelete"},
-                {"GroupBox4", ControlKind::GroupBox, "GroupBox2", 16, 248, 265, 49, "&Shortcut", "",
-                 anchor::Left | anchor::Right | anchor::Bottom},
-                {"hkHotkey", ControlKind::Memo, "GroupBox4", 8, 16, 249, 19, "Ctrl+Alt+A", "", lr},
-                {"lPowerControl", ControlKind::Label, "tsOptions", 8, 16, 0, 0, "Power Control:"},
-                {"lDelay", ControlKind::Label, "tsOptions", 24, 45, 0, 0, "&Delay (secs):"},
-                {"seDelay", ControlKind::SpinEdit, "tsOptions", 104, 40, 65, 22, "30"},
-                {"lMode", ControlKind::Label, "tsOptions", 24, 72, 0, 0, "Power action:"},
-                {"rbPowerButtonAction", ControlKind::RadioButton, "tsOptions", 40, 96, 145, 17, "Po&wer button action"},
-                {"rbSuspend", ControlKind::RadioButton, "tsOptions", 40, 120, 145, 17, "&Suspend", "", anchor::Default,
-                 Role::None, mrNone, "", opt::Checked},
-                {"rbHibernate", ControlKind::RadioButton, "tsOptions", 40, 144, 145, 17, "Hi&bernate"},
-                {"rbPowerOff", ControlKind::RadioButton, "tsOptions", 40, 168, 145, 17, "&Power off", "",
-                 anchor::Default, Role::None, mrNone, "", opt::Disabled},
-                {"cbMyPlaylist", ControlKind::CheckBox, "tsOptions", 8, 216, 177, 17, "My Playlist!",
-                 "This option saves your playlist when you close winamp,\r\nand loads it when winamp starts.",
-                 anchor::Default, Role::None, mrNone, "", opt::Checked},
-                {"Bevel1", ControlKind::Bevel, "tsOptions", 192, 8, 9, 233, "", "", anchor::Default, Role::None, mrNone,
-                 "", opt::Vertical},
-                {"Label3", ControlKind::Label, "tsOptions", 224, 72, 0, 0, "Alpha Blend:"},
-                {"tbBlend", ControlKind::TrackBar, "tsOptions", 288, 64, 97, 33, "", "100%", anchor::Default,
-                 Role::None, mrNone, "", opt::TicksBelow},
-                {"lbFiltered", ControlKind::ListBox, "tsOptions", 208, 112, 193, 97, "", "", anchor::Default,
-                 Role::None, mrNone, "", opt::MultiSelect},
-                {"ebFilter", ControlKind::Edit, "tsOptions", 208, 216, 193, 21, "filter text"},
-            },
-            {
-                {"aAdd", "&Add", "Add new command", "Ctrl+Alt+A"},
-                {"aDelete", "&Delete", "Delete selected commands", "Del", "", false},
-            });
-  form.Create();
-  auto& lv = form.Get<ListView>("lvCommandList");
-  const char* rows[][3] = {{"Play", "Win+X", ""}, {"Stop", "Win+V", ""}, {"Hot Playlist", "Ctrl+Alt+P", "c:\\a.m3u"}};
-  for (auto& r : rows) {
-    int i = lv.Add(r[0]);
-    lv.SetCell(i, 1, r[1]);
-    lv.SetCell(i, 2, r[2]);
-  }
-  lv.SetColumnWidth(0, 100);
-  lv.SetColumnWidth(1, 80);
-  lv.SetColumnWidth(2, 80);
-  lv.SetSelected(1, true);
-  lv.onSelectItem = [&](ListView& v, int, bool) { form.action("aDelete").SetEnabled(v.SelCount() > 0); };
-  form.action("aDelete").SetEnabled(true);
-  form.action("aDelete").onExecute = [&](Action&) {
-    if (Confirm("Do you really want to delete the selected commands?", form.hwnd()))
-      for (auto it = lv.SelectedRows().rbegin(); it != lv.SelectedRows().rend(); ++it) lv.Delete(*it);
-  };
-  auto& tb = form.Get<TrackBar>("tbBlend");
-  tb.SetRange(55, 255);
-  tb.SetPageSize(20);
-  tb.SetFrequency(20);
-  tb.SetPosition(255);
-  tb.onChange = [&](Control&) { tb.SetHint(std::to_string(tb.Position() * 100 / 255) + "%"); };
-  auto& lb = form.Get<ListBox>("lbFiltered");
-  for (const char* t : {"Artist - First song", "Artist - Second song", "Other - Third song", "Other - Fourth song"})
-    lb.Add(t);
-  lb.SetSelected(0, true);
-  lb.SetSelected(2, true);
-  auto& pb = form.Get<ProgressBar>("pbProgress");
-  pb.SetRange(0, 100);
-  pb.SetPosition(60);
-  form["butInput"].onClick = [&](Control&) {
-    std::string value = "10";
-    if (InputQuery("Sleep timer", "Minutes before the power action:", value, form.hwnd()))
-      form.Get<Edit>("ebFilter").SetText(value);
-  };
-  auto& menu = form.AddPopupMenu("pmCommandList", {
-                                                      {"miAdd", "", "", "aAdd"},
-                                                      {"miDelete", "", "", "aDelete"},
-                                                      {"N1", "", "-"},
-                                                      {"miPresets", "", "Presets"},
-                                                      {"miMini", "miPresets", "&Mini preset", "", menuopt::Default},
-                                                      {"miBase", "miPresets", "&Base preset"},
-                                                      {"miOne", "", "One", "", menuopt::RadioItem | menuopt::Checked},
-                                                      {"miTwo", "", "Two", "", menuopt::RadioItem},
-                                                  });
-  lv.popupMenu = &menu;
+  SampleForm form;
 
-  HintWindow hint;
   Timer close(seconds * 1000, seconds > 0);
   close.onTimer = [&](Timer&) {
     EndMenu();
@@ -126,23 +214,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   };
   Timer show(1500, seconds > 0);
   show.onTimer = [&](Timer& t) {
-    // For a screenshot: the Options page on top, the pointer over the form, a notice beside it.
     t.SetEnabled(false);
-    RECT r;
-    GetWindowRect(form.hwnd(), &r);
-    if (mode == "input") {
-      SendMessageA(form["butInput"].hwnd(), BM_CLICK, 0, 0);
-      return;
-    }
-    if (mode == "menu") {
-      lv.SetFocus();
-      menu.Popup(r.left + 120, r.top + 150, form.hwnd());
-      return;
-    }
-    form.Get<PageControl>("PageControl1").SetActivePageIndex(1);
-    SetCursorPos(r.left + 60, r.bottom - 60);
-    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    hint.ActivateHint(screen, "The Power Control timer is turned off");
+    form.ShowMode(mode);
   };
   form.ShowModal();
   return 0;

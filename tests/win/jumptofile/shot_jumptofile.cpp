@@ -51,10 +51,10 @@ bool UnicodeShot(const std::string& dir, const std::string& media) {
   bool saved = false;
   {
     JumpToFileWnd wnd(*settings);
-    wnd.form().Show();
+    wnd.Show();
     testhost::WinampSim::Pump(500);
     RECT d;
-    GetWindowRect(wnd.form().hwnd(), &d);
+    GetWindowRect(wnd.hwnd(), &d);
     saved = uitest::SaveScreenRect(d, dir + "\\jump-to-file-unicode.bmp");
   }
   settings.reset();
@@ -94,9 +94,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   bool saved = false;
   {
     JumpToFileWnd wnd(*settings, [&plugins] { return plugins->TagReaders(); });
-    wnd.form().Show();
+    wnd.Show();
     testhost::WinampSim::Pump(500);
-    SetWindowTextA(wnd.form()["ebFilter"].hwnd(), "artist");
+    SetWindowTextA(wnd["ebFilter"].hwnd(), "artist");
     testhost::WinampSim::Pump(300);
     // The pointer rests on the first row, the Ogg Vorbis file.
     RECT item;
@@ -110,7 +110,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     uitest::PumpUntil([&] { return (hint = FindWindowA("LyraneHint", nullptr)) != nullptr; }, 4000);
     testhost::WinampSim::Pump(400);
     RECT d, h = {};
-    GetWindowRect(wnd.form().hwnd(), &d);
+    GetWindowRect(wnd.hwnd(), &d);
     if (hint && IsWindowVisible(hint)) GetWindowRect(hint, &h);
     RECT both = {std::min(d.left, h.left ? h.left : d.left), d.top, std::max(d.right, h.right), std::max(d.bottom, h.bottom)};
     saved = uitest::SaveScreenRect(both, dir + "\\jump-to-file.bmp");

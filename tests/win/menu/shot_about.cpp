@@ -16,12 +16,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   bool saved = false;
   {
     AboutWnd wnd;
-    wnd.form().Show();
+    wnd.Show();
     testhost::WinampSim::Pump(800);
     RECT r;
-    GetWindowRect(wnd.form().hwnd(), &r);
+    GetWindowRect(wnd.hwnd(), &r);
     saved = uitest::SaveScreenRect(r, dir + "\\about-box.bmp");
-    wnd.form().Hide();
+    wnd.Hide();
   }
   return saved ? 0 : 1;
 }

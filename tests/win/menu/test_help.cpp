@@ -208,7 +208,7 @@ class AboutBox : public ShellStandIn {
 
 TEST_F(AboutBox, ShowsTheTitleAndTwoLinksInItsPlaces) {
   AboutWnd wnd;
-  Form& f = wnd.form();
+  Form& f = wnd;
   EXPECT_EQ(f.Caption(), "About...");
   EXPECT_EQ(f.ClientWidth(), 228);
   EXPECT_EQ(f.ClientHeight(), 161);
@@ -288,7 +288,7 @@ TEST_F(AboutBox, LinksOpenThroughTheShellAndTheirFailuresAreTold) {
       answer = cases[i].result;
       const size_t before = Targets().size();
       // Clicks on one link a few pixels apart, so that no two make a double click.
-      POINT at = uitest::CentreOf(wnd.form()[cases[i].label].hwnd());
+      POINT at = uitest::CentreOf(wnd[cases[i].label].hwnd());
       at.x += (i % 2) ? 12 : -12;
       uitest::ClickAt(at);
       uitest::WaitFor([&] { return Targets().size() != before; });
@@ -298,7 +298,7 @@ TEST_F(AboutBox, LinksOpenThroughTheShellAndTheirFailuresAreTold) {
     }
     PostMessageA(about, WM_CLOSE, 0, 0);
   });
-  wnd.form().ShowModal();
+  wnd.ShowModal();
   EXPECT_TRUE(uitest::PumpUntil([&] { return driver.acted(); }));
   std::vector<std::string> want;
   for (const auto& c : cases) want.push_back(c.target);

@@ -28,12 +28,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   bool saved = false;
   {
     ShutdownWnd wnd(*settings);
-    wnd.form().Show();
+    wnd.Show();
     testhost::WinampSim::Pump(2300);  // the bar at about a sixth
     RECT r;
-    GetWindowRect(wnd.form().hwnd(), &r);
+    GetWindowRect(wnd.hwnd(), &r);
     saved = uitest::SaveScreenRect(r, dir + "\\countdown.bmp");
-    wnd.form().Hide();
+    wnd.Hide();
   }
   WinampWnd = nullptr;
   return saved ? 0 : 1;

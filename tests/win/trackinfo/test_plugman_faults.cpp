@@ -1,17 +1,21 @@
 // Foreign tag-reader plug-ins that fail as code of another language does: a structured exception
 // (another runtime's error) or an access violation, in LoadPlugin, GetID, a getter and Finalize.
 // The plug-in manager and the plug-in in the Winamp stand-in go on; the faulty reader is dropped
-// and its later lines are left out, while the shipped reader beside it keeps working.
+// and its later lines are left out, while the shipped reader beside it keeps working; the
+// plug-ins dialog no longer lists it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "testhost/winampsim.h"
 #include "trackinfo/plugman_win.h"
+#include "trackinfo/plugmanwnd_win.h"
 
 namespace {
 
@@ -94,6 +98,52 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultyPlugin,
                                            Fault{"GetAlbum", "access"}, Fault{"Finalize", "raise"},
                                            Fault{"Finalize", "access"}),
                          [](const auto& info) { return std::string(info.param.routine) + "_" + info.param.kind; });
+
+// A list of the plug-ins dialog, each row's cells joined by "|", in name order (the folder's
+// enumeration order is the system's).
+std::vector<std::string> RowsOf(const ListView& list, int columns) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < list.Count(); ++r) {
+    std::string row = list.Cell(r, 0);
+    for (int c = 1; c < columns; ++c) row += "|" + list.Cell(r, c);
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// A reader dropped after a fault is not offered in the plug-ins dialog, on either page: it is
+// asked nothing more, its name included. One that faults only at Finalize is still in use.
+TEST(FaultyPluginInTheDialog, ADroppedReaderIsNotListed) {
+  struct Case {
+    const char* fault;  // LYRANE_PLUGIN_FAULT, or null for none
+    bool dropped;
+  };
+  const Case cases[] = {{nullptr, false}, {"GetAlbum=raise", true}, {"GetAlbum=access", true},
+                        {"Finalize=raise", false}};
+  const std::vector<std::string> shippedPlugin = {"MP3 Tag Reader"};
+  const std::vector<std::string> shippedReader = {"MP3 Tag Reader|mp3;mp2;mp1"};
+  const std::vector<std::string> bothPlugins = {"Faulty reader", "MP3 Tag Reader"};
+  const std::vector<std::string> bothReaders = {"Faulty reader|mp3;ogg", "MP3 Tag Reader|mp3;mp2;mp1"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault ? c.fault : "no fault");
+    SetEnvironmentVariableA("LYRANE_PLUGIN_FAULT", c.fault);
+    {
+      PluginManager manager;
+      manager.LoadPlugins(ReadersFolder());
+      ASSERT_EQ(manager.Plugins().size(), 2u);
+      // A tooltip's text: where the reader fails, it fails here.
+      BuildTagText(kMp3, manager.TagReaders(), CodePage1252());
+      ASSERT_EQ(manager.TagReaders().size(), c.dropped ? 1u : 2u);
+      EXPECT_EQ(manager.PluginsInUse().size(), c.dropped ? 1u : 2u);
+      PlugManWnd wnd(manager);
+      EXPECT_EQ(RowsOf(wnd.allPlugins(), 1), c.dropped ? shippedPlugin : bothPlugins);
+      EXPECT_EQ(RowsOf(wnd.tagReaders(), 2), c.dropped ? shippedReader : bothReaders);
+    }
+    EXPECT_FALSE(FaultyLoaded());
+  }
+  SetEnvironmentVariableA("LYRANE_PLUGIN_FAULT", nullptr);
+}
 
 // The whole plug-in in Winamp: a reader that fails at start-up or at quit leaves Winamp running.
 TEST(FaultyPluginInWinamp, StartAndQuitGoOn) {

@@ -222,7 +222,7 @@ TEST_F(PlugManWndTest, ListsEveryPluginAndOnlyTheTagReaders) {
 
 TEST_F(PlugManWndTest, TheFormAsDeclared) {
   PlugManWnd wnd(*manager);
-  Form& f = wnd.form();
+  Form& f = wnd;
   EXPECT_EQ(f.Caption(), kCaption);
   EXPECT_EQ(f.ClientWidth(), 536);
   EXPECT_EQ(f.ClientHeight(), 346);
@@ -287,7 +287,7 @@ TEST_F(PlugManWndTest, SendEMailUsesTheAddressColumnOfThePageShown) {
     }
     PlugManWnd wnd(*manager);
     HWND all = wnd.allPlugins().hwnd(), readers = wnd.tagReaders().hwnd();
-    HMENU menu = wnd.form().Menu("PopupMenu1").Handle();
+    HMENU menu = wnd.Menu("PopupMenu1").Handle();
     bool picked = false;
     Driver driver(FindDialog, [&](HWND dialog) {
       if (c.allRow) Select(all, RowNamed(all, c.allRow));
@@ -304,7 +304,7 @@ TEST_F(PlugManWndTest, SendEMailUsesTheAddressColumnOfThePageShown) {
       picked = PickSendEMail(dialog, list, menu);
       ClickButton(dialog, "Close");
     });
-    EXPECT_EQ(wnd.form().ShowModal(), mrOk);
+    EXPECT_EQ(wnd.ShowModal(), mrOk);
     ASSERT_TRUE(uitest::PumpUntil([&] { return driver.acted(); }));
     EXPECT_TRUE(picked);
     const std::vector<std::string> want = *c.link ? std::vector<std::string>{c.link} : std::vector<std::string>{};
@@ -333,7 +333,7 @@ TEST_F(PlugManWndTest, AFailingMailProgramShowsTheEMailErrorBox) {
   std::vector<Seen> seen(std::size(cases));
   PlugManWnd wnd(*manager);
   HWND all = wnd.allPlugins().hwnd();
-  HMENU menu = wnd.form().Menu("PopupMenu1").Handle();
+  HMENU menu = wnd.Menu("PopupMenu1").Handle();
   Driver driver(FindDialog, [&](HWND dialog) {
     Select(all, RowNamed(all, "Probe plug-in"));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -358,7 +358,7 @@ TEST_F(PlugManWndTest, AFailingMailProgramShowsTheEMailErrorBox) {
     }
     ClickButton(dialog, "Close");
   });
-  EXPECT_EQ(wnd.form().ShowModal(), mrOk);
+  EXPECT_EQ(wnd.ShowModal(), mrOk);
   EXPECT_TRUE(uitest::PumpUntil([&] { return driver.acted(); }));
   WinampWnd = previousWinamp;
   DestroyWindow(winamp);
@@ -382,7 +382,7 @@ TEST_F(PlugManWndTest, PluginSdkAsksForThePluginHelpPageAndCloseEndsWithOk) {
     Settle(dialog);
     ClickButton(dialog, "Close");
   });
-  EXPECT_EQ(wnd.form().ShowModal(), mrOk);
+  EXPECT_EQ(wnd.ShowModal(), mrOk);
   EXPECT_TRUE(uitest::PumpUntil([&] { return driver.acted(); }));
   EXPECT_EQ(topics, std::vector<int>{2});
 }
@@ -399,7 +399,7 @@ TEST_F(PlugManWndTest, PluginSdkReportsAPageThatCannotBeShown) {
     Settle(dialog);
     ClickButton(dialog, "Close");
   });
-  EXPECT_EQ(wnd.form().ShowModal(), mrOk);
+  EXPECT_EQ(wnd.ShowModal(), mrOk);
   EXPECT_TRUE(uitest::PumpUntil([&] { return driver.acted(); }));
   const auto seen = boxes.boxes();
   ASSERT_EQ(seen.size(), 1u) << boxes.Describe();
