@@ -1,7 +1,6 @@
 #include "trackinfo/tagtext.h"
 
-#include <cctype>
-
+#include "base/textutil.h"
 #include "ui/tr.h"
 
 namespace lyrane {
@@ -10,11 +9,6 @@ namespace {
 
 // The tag lines' texts are the plug-in's resource strings.
 constexpr const char* kContext = "ResourceStrings";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 size_t AfterLastSeparator(const std::string& path) {
   const size_t sep = path.find_last_of("\\/:");
@@ -28,30 +22,16 @@ std::string TwoDigits(long long n) {
 
 void AddLine(std::string& text, const char* pattern, const std::string& value) {
   text += "\r\n";
-  text += FillPattern(Tr(kContext, pattern), value);
+  text += TrFormat(kContext, pattern, {value});
 }
 
 }  // namespace
 
-std::string FillPattern(const std::string& pattern, const std::string& value) {
-  std::string out;
-  out.reserve(pattern.size() + value.size());
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == '%')) {
-      out += pattern[i + 1] == 's' ? value : "%";
-      ++i;
-    } else {
-      out += pattern[i];
-    }
-  }
-  return out;
-}
-
 bool ReaderHandlesExt(const std::string& ext, TagReader& reader, const CodePageConverter& cp) {
-  const std::string types = Lower(cp.FromUnicode(reader.GetFileTypes()));
+  const std::string types = LowerAscii(cp.FromUnicode(reader.GetFileTypes()));
   if (types.empty()) return true;
   if (ext.empty()) return false;
-  const std::string e = Lower(ext);
+  const std::string e = LowerAscii(ext);
   size_t start = 0;
   for (;;) {
     const size_t semi = types.find(';', start);
@@ -64,7 +44,7 @@ bool ReaderHandlesExt(const std::string& ext, TagReader& reader, const CodePageC
 std::string BuildTagText(const std::string& fileName, const std::vector<TagReader*>& readers,
                          const CodePageConverter& cp) {
   const size_t nameStart = AfterLastSeparator(fileName);
-  std::string text = FillPattern(Tr(kContext, "File name: %s"), fileName.substr(nameStart));
+  std::string text = TrFormat(kContext, "File name: %s", {fileName.substr(nameStart)});
   if (readers.empty()) return text;
   const size_t dot = fileName.rfind('.');
   const std::string ext = dot != std::string::npos && dot >= nameStart ? fileName.substr(dot + 1) : std::string();
