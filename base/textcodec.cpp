@@ -79,10 +79,13 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
 
 TextFaultReporter SetTextFaultReporter(TextFaultReporter reporter) { return gReporter.exchange(reporter); }
 
+void ReportTextFault(std::string_view bytes) {
+  if (const TextFaultReporter report = gReporter.load()) report(bytes);
+}
+
 std::u16string DecodeUtf8Reporting(std::string_view utf8) {
   std::u16string out;
-  if (!DecodeUtf8Replacing(utf8, out))
-    if (const TextFaultReporter report = gReporter.load()) report(utf8);
+  if (!DecodeUtf8Replacing(utf8, out)) ReportTextFault(utf8);
   return out;
 }
 

@@ -24,6 +24,8 @@ bool DecodeUtf8Replacing(std::string_view bytes, std::u16string& out);
 using TextFaultReporter = void (*)(std::string_view bytes);
 // Installs `reporter` (nullptr: none) and returns the one it replaces.
 TextFaultReporter SetTextFaultReporter(TextFaultReporter reporter);
+// Hands `bytes` to the reporter, if one is installed.
+void ReportTextFault(std::string_view bytes);
 // The plug-in's own text to UTF-16: DecodeUtf8Replacing, and a fault to the reporter.
 std::u16string DecodeUtf8Reporting(std::string_view utf8);
 
