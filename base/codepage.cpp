@@ -89,11 +89,7 @@ std::string CodePageConverter::UpperCase(std::string_view text) const {
   return FromUnicode(wide);
 }
 
-std::u16string Utf8Text::ToUnicode(std::string_view text) const {
-  std::u16string out;
-  if (DecodeUtf8(text, out)) return out;
-  return kBuiltIn.ToUnicode(text);
-}
+std::u16string Utf8Text::ToUnicode(std::string_view text) const { return DecodeUtf8Reporting(text); }
 
 std::string Utf8Text::FromUnicode(std::u16string_view text) const { return ToUtf8(text); }
 

@@ -32,8 +32,7 @@ class CodePage1252 final : public CodePageConverter {
 };
 
 // UTF-8, the form of every text inside the plug-in (see base/widetext_win.h). Bytes that are no
-// valid UTF-8 are taken as code page 1252, so a text that came from an 8-bit source unconverted
-// still shows.
+// valid UTF-8 are a fault (DecodeUtf8Reporting): they become U+FFFD and are reported.
 class Utf8Text final : public CodePageConverter {
  public:
   std::u16string ToUnicode(std::string_view text) const override;

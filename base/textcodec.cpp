@@ -1,55 +1,92 @@
 #include "base/textcodec.h"
 
+#include <atomic>
+
 namespace lyrane {
 
-bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
+namespace {
+
+void PushCodePoint(std::u16string& out, uint32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out.push_back(char16_t(0xD800 + (c >> 10)));
+    out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+  } else {
+    out.push_back(char16_t(c));
+  }
+}
+
+std::atomic<TextFaultReporter> gReporter{nullptr};
+
+}  // namespace
+
+bool DecodeUtf8Replacing(std::string_view bytes, std::u16string& out) {
   out.clear();
   out.reserve(bytes.size());
-  size_t i = 0, n = bytes.size();
+  bool wellFormed = true;
+  size_t i = 0;
+  const size_t n = bytes.size();
   while (i < n) {
-    uint32_t c = static_cast<unsigned char>(bytes[i]);
-    int extra;
-    uint32_t min;
-    if (c < 0x80) {
-      out.push_back(char16_t(c));
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      out.push_back(char16_t(lead));
       ++i;
       continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1, min = 0x80, c &= 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, min = 0x800, c &= 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, min = 0x10000, c &= 0x07;
+    }
+    // The second byte's range per lead byte excludes overlong forms, surrogates and code points
+    // past U+10FFFF, so every sequence that completes is valid.
+    int extra;
+    uint32_t c;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1, c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2, c = lead & 0x0F;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, c = lead & 0x07;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
     } else {
-      out.clear();
-      return false;
+      extra = 0, c = 0;
     }
-    if (n - i <= size_t(extra)) {
-      out.clear();
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char b = static_cast<unsigned char>(bytes[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        out.clear();
-        return false;
-      }
+    size_t j = i + 1;
+    int got = 0;
+    while (got < extra && j < n) {
+      const unsigned char b = static_cast<unsigned char>(bytes[j]);
+      if (b < low || b > high) break;
       c = (c << 6) | (b & 0x3F);
+      low = 0x80, high = 0xBF;
+      ++j, ++got;
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out.clear();
-      return false;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(char16_t(0xD800 + (c >> 10)));
-      out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+    if (extra == 0 || got < extra) {
+      out.push_back(kReplacementCharacter);
+      wellFormed = false;
     } else {
-      out.push_back(char16_t(c));
+      PushCodePoint(out, c);
     }
-    i += extra + 1;
+    i = j;
   }
-  return true;
+  return wellFormed;
+}
+
+bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
+  if (DecodeUtf8Replacing(bytes, out)) return true;
+  out.clear();
+  return false;
+}
+
+TextFaultReporter SetTextFaultReporter(TextFaultReporter reporter) { return gReporter.exchange(reporter); }
+
+void ReportTextFault(std::string_view bytes) {
+  if (const TextFaultReporter report = gReporter.load()) report(bytes);
+}
+
+std::u16string DecodeUtf8Reporting(std::string_view utf8) {
+  std::u16string out;
+  if (!DecodeUtf8Replacing(utf8, out)) ReportTextFault(utf8);
+  return out;
 }
 
 std::u16string DecodeUtf16(std::string_view bytes, bool big_endian) {
@@ -72,7 +109,7 @@ std::string ToUtf8(std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
+      c = kReplacementCharacter;
     }
     if (c < 0x80) {
       out.push_back(char(c));

@@ -1,4 +1,5 @@
-// Small text helpers of the settings code: ASCII letter case only, as identifiers are ASCII.
+// Small text helpers for ASCII letter case, the same under every locale: property names, key names,
+// file extensions.
 #pragma once
 #include <string>
 #include <string_view>

@@ -20,39 +20,8 @@ std::string Tr(const std::string& context, const std::string& text) {
 
 void SetTranslator(Translator translator) { CurrentTranslator() = std::move(translator); }
 
-bool IsCountFormat(const std::string& format) {
-  int counts = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') continue;
-    if (i + 1 == format.size()) return false;
-    const char c = format[++i];
-    if (c == 'd')
-      ++counts;
-    else if (c != '%')
-      return false;
-  }
-  return counts == 1;
-}
-
-std::string FormatCount(const std::string& format, const std::string& fallback, int value) {
-  const std::string& chosen = IsCountFormat(format) ? format : fallback;
-  // Filled by hand rather than by printf, so that even a faulty fallback reads no argument.
-  std::string out;
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    if (chosen[i] == '%' && i + 1 < chosen.size() && (chosen[i + 1] == 'd' || chosen[i + 1] == '%')) {
-      out += chosen[++i] == 'd' ? std::to_string(value) : "%";
-    } else {
-      out += chosen[i];
-    }
-  }
-  return out;
-}
-
-std::string TrCount(const std::string& context, const std::string& text, int value) {
-  return FormatCount(Tr(context, text), text, value);
-}
-
 namespace {
+
 // The conversions of a format in order ('s', 'd' or 'u'); false for any other.
 bool Conversions(const std::string& format, std::string& kinds) {
   kinds.clear();
@@ -67,21 +36,15 @@ bool Conversions(const std::string& format, std::string& kinds) {
   }
   return true;
 }
-}  // namespace
 
-bool KeepsConversions(const std::string& format, const std::string& translation) {
-  std::string wanted, got;
-  return Conversions(format, wanted) && Conversions(translation, got) && got == wanted;
-}
-
-std::string TrFormat(const std::string& context, const std::string& format, const std::vector<std::string>& args) {
-  std::string chosen = Tr(context, format);
-  if (!KeepsConversions(format, chosen)) chosen = format;
+// Filled by replacement rather than by printf, so that neither a format nor an argument can make
+// it read anything but `args`.
+std::string Fill(const std::string& format, const std::vector<std::string>& args) {
   std::string out;
   size_t next = 0;
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    if (chosen[i] == '%' && i + 1 < chosen.size()) {
-      const char c = chosen[i + 1];
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      const char c = format[i + 1];
       if (c == '%') {
         out += '%';
         ++i;
@@ -94,9 +57,25 @@ std::string TrFormat(const std::string& context, const std::string& format, cons
         continue;
       }
     }
-    out += chosen[i];
+    out += format[i];
   }
   return out;
+}
+
+}  // namespace
+
+bool KeepsConversions(const std::string& format, const std::string& translation) {
+  std::string wanted, got;
+  return Conversions(format, wanted) && Conversions(translation, got) && got == wanted;
+}
+
+std::string TrFormat(const std::string& context, const std::string& format, const std::vector<std::string>& args) {
+  const std::string translated = Tr(context, format);
+  return Fill(KeepsConversions(format, translated) ? translated : format, args);
+}
+
+std::string TrCount(const std::string& context, const std::string& text, int value) {
+  return TrFormat(context, text, {std::to_string(value)});
 }
 
 }  // namespace lyrane

@@ -20,17 +20,8 @@ std::string Tr(const std::string& context, const std::string& text);
 // of which is handed the language; the translation manager of the plug-in's menu fills it.
 void SetTranslator(Translator translator);
 
-// True when the only conversion in `format` is one "%d" ("%%" is a percent sign). A translated
-// format is checked with it before a number goes in: any other conversion would read an
-// argument that is not there.
-bool IsCountFormat(const std::string& format);
-
-// `format` with its "%d" replaced by `value` and each "%%" by "%"; `fallback` stands in when
-// `format` is no count format.
-std::string FormatCount(const std::string& format, const std::string& fallback, int value);
-
-// The translation of the count format `text` within `context`, filled with `value`; the
-// built-in text stands in for a translation that is no count format.
+// The translation of the count format `text` within `context`, filled with `value`: TrFormat
+// with one number.
 std::string TrCount(const std::string& context, const std::string& text, int value);
 
 // True when TrFormat may use `translation` for `format`: both hold no conversion but "%s", "%d",

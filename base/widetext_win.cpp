@@ -1,5 +1,6 @@
 #include "base/widetext_win.h"
 
+#include "base/codepage_win.h"
 #include "base/textcodec.h"
 #include "base/textutil.h"
 
@@ -7,32 +8,26 @@ namespace lyrane {
 
 namespace {
 
-std::wstring FromCodePage(UINT codePage, DWORD flags, std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(codePage, flags, text.data(), size, out.data(), n);
-  return out;
+// Where nothing else listens, a text fault goes to the debugger's output (and a debugger attached
+// to a debug build stops there, as at an assertion). The bytes are not written: they may be
+// anything the user typed.
+void ReportToDebugger(std::string_view bytes) {
+  char line[128];
+  wsprintfA(line, "Lyrane: a text of %u bytes that is no UTF-8 reached a wide call: an ANSI source without AnsiToUtf8\n",
+            static_cast<unsigned>(bytes.size()));
+  OutputDebugStringA(line);
+#ifndef NDEBUG
+  if (IsDebuggerPresent()) DebugBreak();
+#endif
 }
 
-std::string ToCodePage(UINT codePage, std::wstring_view text, BOOL* lossy) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int n = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, lossy);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), size, out.data(), n, nullptr, nullptr);
-  return out;
-}
+[[maybe_unused]] const TextFaultReporter gNoReporterBefore = SetTextFaultReporter(&ReportToDebugger);
 
 }  // namespace
 
 std::wstring Widen(std::string_view utf8) {
-  std::u16string wide;
-  if (DecodeUtf8(utf8, wide)) return std::wstring(wide.begin(), wide.end());
-  return FromCodePage(CP_ACP, 0, utf8);
+  const std::u16string wide = DecodeUtf8Reporting(utf8);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Narrow(std::wstring_view wide) {
@@ -41,15 +36,16 @@ std::string Narrow(std::wstring_view wide) {
 
 std::string Narrow(const wchar_t* wide) { return wide ? Narrow(std::wstring_view(wide)) : std::string(); }
 
-std::string AnsiToUtf8(std::string_view ansi) { return Narrow(FromCodePage(CP_ACP, 0, ansi)); }
+std::string AnsiToUtf8(std::string_view ansi) { return ToUtf8(AnsiCodePage().ToUnicode(ansi)); }
 
-std::string Utf8ToAnsi(std::string_view utf8) { return ToCodePage(CP_ACP, Widen(utf8), nullptr); }
+std::string Utf8ToAnsi(std::string_view utf8) { return AnsiCodePage().FromUnicode(DecodeUtf8Reporting(utf8)); }
 
 bool FitsAnsiCodePage(std::string_view utf8) {
-  const std::wstring wide = Widen(utf8);
+  const AnsiCodePage ansi;
+  const std::u16string wide = DecodeUtf8Reporting(utf8);
   // The default-character flag misses best-fit mappings (an "ă" that becomes "a"), so compare the
   // round trip instead.
-  return FromCodePage(CP_ACP, 0, ToCodePage(CP_ACP, wide, nullptr)) == wide;
+  return ansi.ToUnicode(ansi.FromUnicode(wide)) == wide;
 }
 
 std::string UpperCaseUtf8(std::string_view utf8) {

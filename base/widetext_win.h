@@ -12,15 +12,16 @@
 
 namespace lyrane {
 
-// UTF-8 to UTF-16 for a wide call. Bytes that are no valid UTF-8 are taken as the ANSI code page,
-// so a text from an ANSI source that was left unconverted still shows.
+// UTF-8 to UTF-16 for a wide call. Bytes that are no valid UTF-8 (an ANSI text that missed
+// AnsiToUtf8) show as U+FFFD, and the fault goes to the text-fault reporter (base/textcodec.h),
+// which in the plug-in writes it to the debugger's output.
 std::wstring Widen(std::string_view utf8);
 // UTF-16 from a wide call to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Narrow(std::wstring_view wide);
 std::string Narrow(const wchar_t* wide);  // null gives ""
 
-// Text of the ANSI code page (Winamp 2's calls, old files) to UTF-8, and back; what the code page
-// cannot hold becomes its default character.
+// Text of the ANSI code page (Winamp 2's calls, input plug-ins' texts) to UTF-8, and back; what
+// the code page cannot hold becomes its default character. Every ANSI source converts here.
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 // True when every character of `utf8` survives the trip into the ANSI code page and back.

@@ -12,7 +12,6 @@ namespace lyrane {
 
 class Settings;
 
-inline constexpr const char* kCommandWndClass = "LyraneWin";
 inline constexpr const wchar_t* kCommandWndClassW = L"LyraneWin";
 
 class CommandWindow {

@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <cstdint>
 
+#include "base/errors_win.h"
+#include "base/files_win.h"
 #include "base/handles_win.h"
-#include "base/widetext_win.h"
 #include "base/tr.h"
+#include "base/widetext_win.h"
 #include "settings/keynames.h"
 
 namespace lyrane {
@@ -24,29 +27,18 @@ std::vector<std::string> LanguageFiles(const std::string& folder) {
 }
 
 // A language file larger than this is no translation of a few hundred texts.
-constexpr LONGLONG kMaxFileSize = 4 * 1024 * 1024;
+constexpr std::uint64_t kMaxFileSize = 4 * 1024 * 1024;
 
-// Through the wide file API, so that a folder or file name outside the ANSI code page is found.
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-  const UniqueFile file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size = {};
-  if (!file || !GetFileSizeEx(file.get(), &size)) {
-    error = "The file cannot be opened";
+// The reason stays one of the two short texts the language files translate; the system's own
+// text names the path, which the message shows already.
+bool ReadLanguageFile(const std::string& path, std::string& text, std::string& error) {
+  try {
+    text = ReadWholeFile(path, kMaxFileSize, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    return true;
+  } catch (const Win32Error& e) {
+    error = e.code() == ERROR_FILE_TOO_LARGE ? "The file is too large" : "The file cannot be opened";
     return false;
   }
-  if (size.QuadPart > kMaxFileSize) {
-    error = "The file is too large";
-    return false;
-  }
-  text.assign(static_cast<size_t>(size.QuadPart), '\0');
-  DWORD got = 0;
-  if (!text.empty() && (!::ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr) ||
-                        got != text.size())) {
-    error = "The file cannot be opened";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -68,7 +60,7 @@ bool TranslationManager::SetCurrentLang(const std::string& name) {
 
   std::string text;
   auto table = std::make_shared<LngTable>();
-  bool ok = ReadFile(folder_ + name + ".lng", text, error_);
+  bool ok = ReadLanguageFile(folder_ + name + ".lng", text, error_);
   if (ok) {
     const LngResult r = ParseLng(text, *table);
     ok = r.ok;

@@ -27,7 +27,6 @@ class InPlugin {
   InPlugin& operator=(const InPlugin&) = delete;
 
   const std::string& FileName() const { return fileName_; }
-  HMODULE ModuleHandle() const { return library_.get(); }
   const winamp::InModule* Module() const { return module_; }
   // Lower-cased, in the module's order, duplicates and empty pieces included.
   const std::vector<std::string>& Extensions() const { return extensions_; }

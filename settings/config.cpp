@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
 
 namespace lyrane {
 
@@ -34,22 +35,35 @@ std::string& InstalledLanguage() {
   return lang;
 }
 
-// Property helpers for plain fields of a class T.
+// Whether an ordinal property declares a default, which is then the value the class's constructor
+// gives the field, read from a new object. Written out a second time, the two could drift, and a
+// value equal to the declared default would be left out of the file and read back as the
+// constructor's.
+enum class Default : bool { None, Constructor };
+
 template <class T, class F>
-PropInfo Field(const char* name, PropKind kind, F T::*field, std::optional<std::int64_t> def,
-               const EnumInfo* info = nullptr) {
+std::optional<std::int64_t> DeclaredDefault(F T::*field, Default d) {
+  if (d == Default::None) return std::nullopt;
+  const T fresh;
+  if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, std::atomic<bool>>)
+    return fresh.*field ? 1 : 0;
+  else
+    return static_cast<std::int64_t>(fresh.*field);
+}
+
+template <class T, class F>
+PropInfo Field(const char* name, PropKind kind, F T::*field, Default d, const EnumInfo* info = nullptr) {
   return Props<T>::Ordinal(
       name, kind, [field](const T& o) { return static_cast<std::int64_t>(o.*field); },
-      [field](T& o, std::int64_t v) { o.*field = static_cast<F>(v); }, def, info);
+      [field](T& o, std::int64_t v) { o.*field = static_cast<F>(v); }, DeclaredDefault(field, d), info);
 }
 
 // B is bool or std::atomic<bool>; either is read and written as a whole value.
 template <class T, class B>
-PropInfo BoolField(const char* name, B T::*field, std::optional<bool> def) {
+PropInfo BoolField(const char* name, B T::*field, Default d) {
   return Props<T>::Ordinal(
       name, PropKind::Boolean, [field](const T& o) { return std::int64_t(o.*field ? 1 : 0); },
-      [field](T& o, std::int64_t v) { o.*field = v != 0; },
-      def ? std::optional<std::int64_t>(*def ? 1 : 0) : std::nullopt);
+      [field](T& o, std::int64_t v) { o.*field = v != 0; }, DeclaredDefault(field, d));
 }
 
 template <class T>
@@ -66,9 +80,9 @@ PropInfo StringField(const char* name, std::string T::*field, std::function<std:
 const PropertyTable& WinampGuardOptions::Properties() const {
   using T = WinampGuardOptions;
   static const PropertyTable table = {
-      Field<T>("MainWindow", PropKind::Set, &T::MainWindow, std::nullopt, &MainWindowEnum()),
-      Field<T>("EQWindow", PropKind::Set, &T::EQWindow, std::nullopt, &EQWindowEnum()),
-      Field<T>("PlaylistWindow", PropKind::Set, &T::PlaylistWindow, std::nullopt,
+      Field<T>("MainWindow", PropKind::Set, &T::MainWindow, Default::None, &MainWindowEnum()),
+      Field<T>("EQWindow", PropKind::Set, &T::EQWindow, Default::None, &EQWindowEnum()),
+      Field<T>("PlaylistWindow", PropKind::Set, &T::PlaylistWindow, Default::None,
                &PlaylistWindowEnum()),
       StringField<T>("Password", &T::Password, [] { return std::string(kEmptyPasswordDigest); }),
   };
@@ -78,7 +92,7 @@ const PropertyTable& WinampGuardOptions::Properties() const {
 const PropertyTable& WinampGuard::Properties() const {
   using T = WinampGuard;
   static const PropertyTable table = {
-      BoolField<T>("Enabled", &T::Enabled, std::nullopt),
+      BoolField<T>("Enabled", &T::Enabled, Default::None),
       Props<T>::SubObject("Options", [](T& g) -> StreamingClass* { return &g.Options; }),
   };
   return table;
@@ -87,14 +101,14 @@ const PropertyTable& WinampGuard::Properties() const {
 const PropertyTable& TrackInfoOptions::Properties() const {
   using T = TrackInfoOptions;
   static const PropertyTable table = {
-      Field<T>("X", PropKind::Int32, &T::X, std::nullopt),
-      Field<T>("Y", PropKind::Int32, &T::Y, std::nullopt),
-      Field<T>("Delay", PropKind::Int32, &T::Delay, 15),
-      Field<T>("AlphaBlend", PropKind::UInt8, &T::AlphaBlend, 255),
-      BoolField<T>("AutoPopup", &T::AutoPopup, true),
-      BoolField<T>("Tooltips", &T::Tooltips, true),
-      BoolField<T>("SmartBlending", &T::SmartBlending, true),
-      Field<T>("Width", PropKind::Int32, &T::Width, std::nullopt),
+      Field<T>("X", PropKind::Int32, &T::X, Default::None),
+      Field<T>("Y", PropKind::Int32, &T::Y, Default::None),
+      Field<T>("Delay", PropKind::Int32, &T::Delay, Default::Constructor),
+      Field<T>("AlphaBlend", PropKind::UInt8, &T::AlphaBlend, Default::Constructor),
+      BoolField<T>("AutoPopup", &T::AutoPopup, Default::Constructor),
+      BoolField<T>("Tooltips", &T::Tooltips, Default::Constructor),
+      BoolField<T>("SmartBlending", &T::SmartBlending, Default::Constructor),
+      Field<T>("Width", PropKind::Int32, &T::Width, Default::None),
       StringField<T>("FontColor", &T::FontColor),
       StringField<T>("FontName", &T::FontName, [] { return std::string(kDefaultFontName); }),
   };
@@ -104,10 +118,10 @@ const PropertyTable& TrackInfoOptions::Properties() const {
 const PropertyTable& MyPlaylistOptions::Properties() const {
   using T = MyPlaylistOptions;
   static const PropertyTable table = {
-      BoolField<T>("Enabled", &T::Enabled, true),
-      Field<T>("PLPos", PropKind::Int32, &T::PLPos, 0),
-      Field<T>("TrackPos", PropKind::Int32, &T::TrackPos, 0),
-      Field<T>("Mode", PropKind::Enumeration, &T::Mode, 0, &PlayingStatusEnum()),
+      BoolField<T>("Enabled", &T::Enabled, Default::Constructor),
+      Field<T>("PLPos", PropKind::Int32, &T::PLPos, Default::Constructor),
+      Field<T>("TrackPos", PropKind::Int32, &T::TrackPos, Default::Constructor),
+      Field<T>("Mode", PropKind::Enumeration, &T::Mode, Default::Constructor, &PlayingStatusEnum()),
   };
   return table;
 }
@@ -137,17 +151,17 @@ const PropertyTable& Settings::Properties() const {
   using T = Settings;
   static const PropertyTable table = {
       Props<T>::SubObject("Hotkeys", [](T& s) -> StreamingClass* { return &s.Hotkeys; }),
-      BoolField<T>("Enabled", &T::Enabled, true),
+      BoolField<T>("Enabled", &T::Enabled, Default::Constructor),
       StringField<T>("Language", &T::Language, InitialLanguage),
-      BoolField<T>("mkbSupport", &T::mkbSupport, true),
+      BoolField<T>("mkbSupport", &T::mkbSupport, Default::Constructor),
       Props<T>::SubObject("WinampGuard", [](T& s) -> StreamingClass* { return &s.winampGuard; }),
       Props<T>::SubObject("tiOptions", [](T& s) -> StreamingClass* { return &s.tiOptions; }),
-      Field<T>("PowerActionDelay", PropKind::Int32, &T::PowerActionDelay, 15),
-      Field<T>("PowerAction", PropKind::Enumeration, &T::PowerAction, 0, &PowerActionEnum()),
-      BoolField<T>("jtfTooltips", &T::jtfTooltips, true),
-      Field<T>("jtfWidth", PropKind::UInt16, &T::jtfWidth, 400),
-      Field<T>("jtfHeight", PropKind::UInt16, &T::jtfHeight, 400),
-      BoolField<T>("UseAltKey", &T::UseAltKey, false),
+      Field<T>("PowerActionDelay", PropKind::Int32, &T::PowerActionDelay, Default::Constructor),
+      Field<T>("PowerAction", PropKind::Enumeration, &T::PowerAction, Default::Constructor, &PowerActionEnum()),
+      BoolField<T>("jtfTooltips", &T::jtfTooltips, Default::Constructor),
+      Field<T>("jtfWidth", PropKind::UInt16, &T::jtfWidth, Default::Constructor),
+      Field<T>("jtfHeight", PropKind::UInt16, &T::jtfHeight, Default::Constructor),
+      BoolField<T>("UseAltKey", &T::UseAltKey, Default::Constructor),
       // Written by older versions before My Playlist had its own options; read into them.
       Props<T>::Ordinal("MyPlaylist", PropKind::Boolean, nullptr,
                         [](T& s, std::int64_t v) { s.myPlaylistOptions.Enabled = v != 0; }),
@@ -156,10 +170,10 @@ const PropertyTable& Settings::Properties() const {
       }),
       Props<T>::SubObject("MyPlaylistOptions",
                           [](T& s) -> StreamingClass* { return &s.myPlaylistOptions; }),
-      Field<T>("HintHidePause", PropKind::Int32, &T::HintHidePause, std::nullopt),
-      Field<T>("CfgWndCol1Width", PropKind::Int32, &T::CfgWndCol1Width, 87),
-      Field<T>("CfgWndCol2Width", PropKind::Int32, &T::CfgWndCol2Width, 87),
-      Field<T>("CfgWndCol3Width", PropKind::Int32, &T::CfgWndCol3Width, 87),
+      Field<T>("HintHidePause", PropKind::Int32, &T::HintHidePause, Default::None),
+      Field<T>("CfgWndCol1Width", PropKind::Int32, &T::CfgWndCol1Width, Default::Constructor),
+      Field<T>("CfgWndCol2Width", PropKind::Int32, &T::CfgWndCol2Width, Default::Constructor),
+      Field<T>("CfgWndCol3Width", PropKind::Int32, &T::CfgWndCol3Width, Default::Constructor),
       // Accepted for old files and consulted nowhere.
       Props<T>::Ordinal("Version", PropKind::UInt16, nullptr, [](T&, std::int64_t) {}),
   };

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "player/playstatus.h"
-#include "settings/commtypes.h"
 #include "settings/hotkeyinfo.h"
 #include "settings/streamclass.h"
 
@@ -19,7 +18,6 @@ enum class LyranePowerAction : std::uint8_t {
 
 // The system's power-action codes.
 enum SystemPowerAction : int {
-  PowerActionNone = 0,
   PowerActionSleep = 2,
   PowerActionHibernate = 3,
   PowerActionShutdown = 4,
@@ -148,12 +146,11 @@ class Settings : public StreamingClass {
   // information; without it (the power subsystem has not supplied one) it throws.
   int EffectivePowerAction() const;
 
-  // The parts owned but never written: the power information, and the list of Winamp's input
-  // plug-ins (supplied by the input plug-in loader, which is not part of these settings yet).
+  // The part owned but never written: the power information, which the power subsystem supplies.
   void SetPowerInfo(std::unique_ptr<PowerInfo> info) { powerInfo_ = std::move(info); }
   const PowerInfo* GetPowerInfo() const { return powerInfo_.get(); }
   PowerInfo* GetPowerInfo() { return powerInfo_.get(); }
-  // Moves the owned, never-written parts from another settings object (used when a freshly read
+  // Moves the owned, never-written part from another settings object (used when a freshly read
   // object replaces the current one).
   void TakeOverOwnedParts(Settings& from);
 

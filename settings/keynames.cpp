@@ -30,7 +30,6 @@ const KeyNameProvider* gProvider = nullptr;
 
 }  // namespace
 
-const KeyNameProvider* ActiveKeyNameProvider() { return gProvider; }
 void SetKeyNameProvider(const KeyNameProvider* provider) { gProvider = provider; }
 
 const KeyNameTexts& BuiltInKeyNameTexts() {

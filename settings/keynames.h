@@ -13,8 +13,7 @@ class KeyNameProvider {
   virtual std::string SystemKeyName(int code) const = 0;
 };
 
-// The provider in use; nullptr (the default) means no system names.
-const KeyNameProvider* ActiveKeyNameProvider();
+// Installs the provider; nullptr (the default) means no system names.
 void SetKeyNameProvider(const KeyNameProvider* provider);
 
 // The user-interface texts of shortcut texts, replaceable as a whole by a translation.

@@ -26,9 +26,13 @@ std::vector<ValueChar> ValueChars(const std::string& s) {
   // for a character beyond U+FFFF), the form the previous versions wrote for the code page's
   // characters and read back through the code page. So a file stays readable by them for every
   // text they could hold, and one holding only ASCII is unchanged.
-  // A value that is no valid UTF-8 came from the code page unconverted, and is taken as such.
+  // A value that is no valid UTF-8 came from the code page unconverted: a fault, reported, yet
+  // taken as the code page, so that the file loses nothing of it.
   std::u16string units;
-  if (!DecodeUtf8(s, units)) units = ActiveCodePage().ToUnicode(s);
+  if (!DecodeUtf8(s, units)) {
+    ReportTextFault(s);
+    units = ActiveCodePage().ToUnicode(s);
+  }
   std::vector<ValueChar> out;
   out.reserve(units.size());
   for (char16_t u : units) {

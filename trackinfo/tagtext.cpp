@@ -1,7 +1,6 @@
 #include "trackinfo/tagtext.h"
 
-#include <cctype>
-
+#include "base/textutil.h"
 #include "ui/tr.h"
 
 namespace lyrane {
@@ -10,11 +9,6 @@ namespace {
 
 // The tag lines' texts are the plug-in's resource strings.
 constexpr const char* kContext = "ResourceStrings";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 size_t AfterLastSeparator(const std::string& path) {
   const size_t sep = path.find_last_of("\\/:");
@@ -26,32 +20,18 @@ std::string TwoDigits(long long n) {
   return s.size() == 1 ? "0" + s : s;
 }
 
-void AddLine(std::string& text, const std::string& pattern, const std::string& value) {
+void AddLine(std::string& text, const std::string& line) {
   text += "\r\n";
-  text += FillPattern(pattern, value);
+  text += line;
 }
 
 }  // namespace
 
-std::string FillPattern(const std::string& pattern, const std::string& value) {
-  std::string out;
-  out.reserve(pattern.size() + value.size());
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == '%')) {
-      out += pattern[i + 1] == 's' ? value : "%";
-      ++i;
-    } else {
-      out += pattern[i];
-    }
-  }
-  return out;
-}
-
 bool ReaderHandlesExt(const std::string& ext, TagReader& reader, const CodePageConverter& cp) {
-  const std::string types = Lower(cp.FromUnicode(reader.GetFileTypes()));
+  const std::string types = LowerAscii(cp.FromUnicode(reader.GetFileTypes()));
   if (types.empty()) return true;
   if (ext.empty()) return false;
-  const std::string e = Lower(ext);
+  const std::string e = LowerAscii(ext);
   size_t start = 0;
   for (;;) {
     const size_t semi = types.find(';', start);
@@ -64,7 +44,7 @@ bool ReaderHandlesExt(const std::string& ext, TagReader& reader, const CodePageC
 std::string BuildTagText(const std::string& fileName, const std::vector<TagReader*>& readers,
                          const CodePageConverter& cp) {
   const size_t nameStart = AfterLastSeparator(fileName);
-  std::string text = FillPattern(Tr(kContext, "File name: %s"), fileName.substr(nameStart));
+  std::string text = TrFormat(kContext, "File name: %s", {fileName.substr(nameStart)});
   if (readers.empty()) return text;
   const size_t dot = fileName.rfind('.');
   const std::string ext = dot != std::string::npos && dot >= nameStart ? fileName.substr(dot + 1) : std::string();
@@ -72,20 +52,22 @@ std::string BuildTagText(const std::string& fileName, const std::vector<TagReade
     try {
       if (!ReaderHandlesExt(ext, *r, cp)) continue;
       r->SetFileName(cp.ToUnicode(fileName));
-      // Each value is asked for twice, to test and to show, as the readers expect. The lines are
-      // looked up with their literals, so that the language files hold them.
-      const struct {
-        std::string pattern;
-        std::u16string (TagReader::*get)();
-      } lines[] = {
-          {Tr(kContext, "Title: %s"), &TagReader::GetTitle},  {Tr(kContext, "Artist: %s"), &TagReader::GetArtist},
-          {Tr(kContext, "Album: %s"), &TagReader::GetAlbum},  {Tr(kContext, "Genre: %s"), &TagReader::GetGenre},
-          {Tr(kContext, "Year: %s"), &TagReader::GetYear},    {Tr(kContext, "Track number: %s"), &TagReader::GetTrack},
-      };
-      for (const auto& line : lines)
-        if (!(r->*line.get)().empty()) AddLine(text, line.pattern, cp.FromUnicode((r->*line.get)()));
-      if (r->GetDuration() != -1) AddLine(text, Tr(kContext, "Duration: %s"), FormatDuration(r->GetDuration()));
-      if (!r->GetBitrate().empty()) AddLine(text, Tr(kContext, "Bitrate: %s Kbps"), cp.FromUnicode(r->GetBitrate()));
+      // Each value is asked for twice, to test and to show, as the readers expect. Every line is
+      // looked up with its literal, so that the language files hold it.
+      using Getter = std::u16string (TagReader::*)();
+      const auto has = [r](Getter get) { return !(r->*get)().empty(); };
+      const auto value = [r, &cp](Getter get) { return cp.FromUnicode((r->*get)()); };
+      if (has(&TagReader::GetTitle)) AddLine(text, TrFormat(kContext, "Title: %s", {value(&TagReader::GetTitle)}));
+      if (has(&TagReader::GetArtist)) AddLine(text, TrFormat(kContext, "Artist: %s", {value(&TagReader::GetArtist)}));
+      if (has(&TagReader::GetAlbum)) AddLine(text, TrFormat(kContext, "Album: %s", {value(&TagReader::GetAlbum)}));
+      if (has(&TagReader::GetGenre)) AddLine(text, TrFormat(kContext, "Genre: %s", {value(&TagReader::GetGenre)}));
+      if (has(&TagReader::GetYear)) AddLine(text, TrFormat(kContext, "Year: %s", {value(&TagReader::GetYear)}));
+      if (has(&TagReader::GetTrack))
+        AddLine(text, TrFormat(kContext, "Track number: %s", {value(&TagReader::GetTrack)}));
+      if (r->GetDuration() != -1)
+        AddLine(text, TrFormat(kContext, "Duration: %s", {FormatDuration(r->GetDuration())}));
+      if (has(&TagReader::GetBitrate))
+        AddLine(text, TrFormat(kContext, "Bitrate: %s Kbps", {value(&TagReader::GetBitrate)}));
     } catch (...) {
       // A reader's failure costs only its own remaining lines.
     }

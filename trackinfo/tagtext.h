@@ -45,8 +45,4 @@ std::string FormatDuration(std::int64_t ms);
 // "mm:ss / mm:ss" of a playback position in milliseconds and a track length in seconds.
 std::string FormatTime(int positionMs, int lengthSeconds);
 
-// A translated pattern filled by plain replacement: each "%s" becomes `value`, "%%" becomes "%",
-// anything else stays as it is. Patterns come from language files, so they are never a format.
-std::string FillPattern(const std::string& pattern, const std::string& value);
-
 }  // namespace lyrane

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "base/textutil.h"
+
 namespace lyrane {
 
 namespace {
@@ -18,11 +20,6 @@ constexpr KeyName kKeyNames[] = {
     {0x26, "Up"},   {0x27, "Right"}, {0x28, "Down"},  {0x2D, "Ins"},   {0x2E, "Del"},
 };
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string KeyText(uint8_t key) {
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
   if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
@@ -32,7 +29,7 @@ std::string KeyText(uint8_t key) {
 }
 
 uint8_t KeyFromText(const std::string& text) {
-  std::string l = Lower(text);
+  std::string l = LowerAscii(text);
   if (l.size() == 1 && std::isalnum(static_cast<unsigned char>(l[0])))
     return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(l[0])));
   if (l.size() >= 2 && l[0] == 'f' && l.find_first_not_of("0123456789", 1) == std::string::npos &&
@@ -41,7 +38,7 @@ uint8_t KeyFromText(const std::string& text) {
     if (n >= 1 && n <= 24) return static_cast<uint8_t>(0x70 + n - 1);
   }
   for (const auto& k : kKeyNames)
-    if (Lower(k.name) == l) return k.key;
+    if (LowerAscii(k.name) == l) return k.key;
   if (l == "delete") return 0x2E;
   if (l == "insert") return 0x2D;
   if (l == "escape") return 0x1B;
@@ -66,7 +63,7 @@ Shortcut TextToShortcut(const std::string& text) {
   for (;;) {
     size_t plus = rest.find('+');
     if (plus == std::string::npos || plus + 1 == rest.size()) break;  // "Ctrl++" names the key '+'
-    std::string mod = Lower(rest.substr(0, plus));
+    std::string mod = LowerAscii(rest.substr(0, plus));
     if (mod == "shift") s.shift = true;
     else if (mod == "ctrl") s.ctrl = true;
     else if (mod == "alt") s.alt = true;

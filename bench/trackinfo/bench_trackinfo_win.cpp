@@ -53,10 +53,11 @@ std::vector<double> Time(int runs, int warmup, F&& f) {
   return out;
 }
 
+// Wide, as the plug-in manager takes UTF-8: an ANSI name would be no UTF-8 beyond ASCII.
 std::string ProgramFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path, n);
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::string p = Narrow(std::wstring_view(path, n));
   return p.substr(0, p.find_last_of('\\') + 1);
 }
 

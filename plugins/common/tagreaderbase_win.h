@@ -31,8 +31,6 @@ class TagReader {
   void SetFileName(const std::u16string& name);
 
   IPlugin* AsPlugin() { return reinterpret_cast<IPlugin*>(&plugin_); }
-  ITagReader* AsTagReader() { return reinterpret_cast<ITagReader*>(&reader_); }
-  IUnknown* AsUnknown() { return reinterpret_cast<IUnknown*>(&unknown_); }
   ULONG AddRef();
   ULONG Release();
   HRESULT QueryInterface(const GUID* iid, void** object);

@@ -1,7 +1,12 @@
 // The object text both ways: value forms, defaults, chunking, paths, and what fails a read.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "base/codepage.h"
+#include "base/textcodec.h"
 #include "settings/config.h"
 #include "tests/native/settings/sample.h"
 
@@ -337,15 +342,26 @@ class Cyrillic1251Letters : public CodePageConverter {
   }
 };
 
+std::vector<std::string>& ReportedTexts() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
 // The file's bytes are text of its code page: they go through the installed converter. A value
-// that is no UTF-8 (code-page text left unconverted) is taken as the code page when written.
+// that is no UTF-8 (code-page text left unconverted) is a fault, reported, and still taken as the
+// code page when written, so the file loses nothing.
 TEST_F(ObjectText, CharactersAboveAsciiGoThroughTheInstalledConverter) {
   Cyrillic1251Letters cp1251;
   SetActiveCodePage(&cp1251);
+  ReportedTexts().clear();
+  const TextFaultReporter before =
+      SetTextFaultReporter([](std::string_view bytes) { ReportedTexts().emplace_back(bytes); });
   std::string text = WithText("\xDF");  // Cyrillic capital Ya, a byte of the code page
   auto back = Load(text);
   auto fromBytes = Load("object TSample Text = 'x\xDF\xE0' end");
+  SetTextFaultReporter(before);
   SetActiveCodePage(nullptr);
+  EXPECT_EQ(ReportedTexts(), std::vector<std::string>{"\xDF"}) << "only the unconverted value is a fault";
   EXPECT_NE(text.find("Text = #1071\r\n"), std::string::npos) << text;
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Text, "\u042F");

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "settings/config.h"
 
@@ -286,6 +289,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, Capture,
                                            CaptureCase{3, PlayingStatus::psPause, 12345},
                                            CaptureCase{0, PlayingStatus::psStop, 0},
                                            CaptureCase{-1, PlayingStatus::psStop, 0}));
+
+// The ordinal properties of `o` and its sub-objects, by path ("tiOptions.Delay"), that are both
+// written and read.
+void WrittenOrdinals(StreamingClass& o, const std::string& prefix, std::vector<std::string>& paths) {
+  for (const PropInfo& p : o.Properties()) {
+    if (p.kind == PropKind::SubObject)
+      WrittenOrdinals(*p.getSubObject(o), prefix + p.name + ".", paths);
+    else if (p.kind != PropKind::String && p.HasReader() && p.HasWriter())
+      paths.push_back(prefix + p.name);
+  }
+}
+
+// The object a path leads to, and the property it names there.
+std::pair<StreamingClass*, const PropInfo*> Resolve(StreamingClass& root, const std::string& path) {
+  StreamingClass* o = &root;
+  size_t start = 0;
+  for (size_t dot; (dot = path.find('.', start)) != std::string::npos; start = dot + 1)
+    o = o->FindProperty(path.substr(start, dot - start))->getSubObject(*o);
+  return {o, o->FindProperty(path.substr(start))};
+}
+
+// A value that is left out because it equals its declared default must read back as itself, so
+// every declared default has to be the constructor's value. Each written ordinal of the settings
+// is set to its start value, its declared default and one other value, and read back.
+TEST_F(SettingsModel, EveryOrdinalValueReadsBackAsWritten) {
+  Settings fresh;
+  std::vector<std::string> paths;
+  WrittenOrdinals(fresh, "", paths);
+  ASSERT_GE(paths.size(), 20u);
+  for (const std::string& path : paths) {
+    const auto [owner, prop] = Resolve(fresh, path);
+    const std::int64_t start = prop->getOrdinal(*owner);
+    std::int64_t other = start + 1;
+    if (prop->kind == PropKind::Boolean) other = !start;
+    if (prop->kind == PropKind::UInt8) other &= 0xFF;
+    if (prop->kind == PropKind::UInt16) other &= 0xFFFF;
+    if (prop->kind == PropKind::Enumeration) other %= static_cast<std::int64_t>(prop->enumInfo->members.size());
+    if (prop->kind == PropKind::Set) other = start ^ 1;
+    std::vector<std::int64_t> values = {start, other};
+    if (prop->defaultValue) values.push_back(*prop->defaultValue);
+    for (const std::int64_t value : values) {
+      Settings s;
+      const auto [o, p] = Resolve(s, path);
+      p->setOrdinal(*o, value);
+      const std::string text = s.SaveToText();
+      std::unique_ptr<Settings> back = Load(text);
+      const auto [bo, bp] = Resolve(*back, path);
+      EXPECT_EQ(bp->getOrdinal(*bo), value) << path << " = " << value << " written as\n" << text;
+    }
+  }
+}
 
 // The delay settings have no bound in the file or the dialog; seconds × 1000 must neither wrap
 // in 32 bits nor pass the longest timer interval.

@@ -129,18 +129,30 @@ TEST(TagText, AFailingReaderKeepsItsEarlierLinesAndTheNextOneGoesOn) {
   EXPECT_EQ(BuildTagText("song.ogg", readers, cp), "File name: song.ogg\r\nTitle: Kept\r\nAlbum: Next");
 }
 
+// A line's translation is used only when it keeps the built-in pattern's one "%s", like every
+// other translated message; neither it nor a value is ever read as a format.
 TEST(TagText, PatternsAndValuesAreNeverAFormat) {
   const CodePage1252 cp;
-  SetTranslator([](const std::string&, const std::string& text) -> std::string {
-    return text == "Title: %s" ? "Titel %s (%d %n %%)" : "";
-  });
   FixedReader r;
   r.title = u"100% %s %n";
   std::vector<TagReader*> readers = {&r};
-  EXPECT_EQ(BuildTagText("%s%n.ogg", readers, cp), "File name: %s%n.ogg\r\nTitel 100% %s %n (%d %n %)");
+  const struct {
+    const char* translation;
+    const char* want;
+  } cases[] = {
+      {"Titel (100%%): %s", "File name: %s%n.ogg\r\nTitel (100%): 100% %s %n"},
+      {"Titel %s (%d %n %%)", "File name: %s%n.ogg\r\nTitle: 100% %s %n"},
+      {"Titel %s und %s", "File name: %s%n.ogg\r\nTitle: 100% %s %n"},
+      {"Titel", "File name: %s%n.ogg\r\nTitle: 100% %s %n"},
+  };
+  for (const auto& c : cases) {
+    const std::string translation = c.translation;
+    SetTranslator([translation](const std::string&, const std::string& text) -> std::string {
+      return text == "Title: %s" ? translation : "";
+    });
+    EXPECT_EQ(BuildTagText("%s%n.ogg", readers, cp), c.want) << c.translation;
+  }
   SetTranslator(nullptr);
-  EXPECT_EQ(FillPattern("%s and %s", "x"), "x and x");
-  EXPECT_EQ(FillPattern("50%", "x"), "50%");
 }
 
 }  // namespace

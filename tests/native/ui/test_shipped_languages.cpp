@@ -40,8 +40,6 @@ TEST(ShippedLanguages, EveryTranslationHoldsEveryEnglishTextWithItsConversions) 
         // A text the rule takes for no format ("100%") is shown as it is, never filled.
         if (KeepsConversions(key, key))
           EXPECT_TRUE(KeepsConversions(key, translation)) << file << " [" << section << "] " << key << " = " << translation;
-        if (IsCountFormat(key))
-          EXPECT_TRUE(IsCountFormat(translation)) << file << " [" << section << "] " << key << " = " << translation;
       }
   }
 }

@@ -50,15 +50,13 @@ TEST_F(TranslatedCount, OnlyAFormatWithOneNumberIsUsed) {
   for (const auto& c : cases) {
     Translate(c.translation);
     EXPECT_EQ(TrCount("Tdm", "(minutes left: %d)", 7), c.want) << c.translation;
-    EXPECT_EQ(IsCountFormat(c.translation), c.want != english) << c.translation;
   }
 }
 
-TEST(FormatCount, FillsOnlyTheNumberAndPercentSigns) {
-  EXPECT_EQ(FormatCount("%d", "x", -2147483647 - 1), "-2147483648");
-  EXPECT_EQ(FormatCount("%d%%", "x", 0), "0%");
-  // A faulty fallback is still filled without reading anything but the one number.
-  EXPECT_EQ(FormatCount("%s", "%s %d %n", 3), "%s 3 %n");
+TEST(TrCount, FillsOnlyTheNumberAndPercentSigns) {
+  EXPECT_EQ(TrCount("Tdm", "%d", -2147483647 - 1), "-2147483648");
+  EXPECT_EQ(TrCount("Tdm", "%d%%", 0), "0%");
+  EXPECT_EQ(TrCount("Tdm", "50% of %d", 8), "50% of 8") << "a percent sign that starts nothing stays";
 }
 
 // A message with names or numbers in: the translation is filled by replacement, and one whose
