@@ -32,16 +32,26 @@ void ExceptionLog() noexcept;
 void AddFaultLogModule(HMODULE module) noexcept;
 void StopFaultLog() noexcept;
 
-// Runs a window procedure's body; an exception escaping it goes to the log and the message
-// gets `onError` as its answer.
+// The one guard of the plug-in's own parts: runs `body`; an exception escaping it goes to the log
+// and no further (not into Winamp, not into the next part). True when `body` returned.
 template <class F>
-LRESULT WithExceptionLog(F&& body, LRESULT onError = 0) noexcept {
+bool CatchToLog(F&& body) noexcept {
   try {
-    return body();
+    body();
+    return true;
   } catch (...) {
     ExceptionLog();
-    return onError;
+    return false;
   }
+}
+
+// Runs a window procedure's body under the guard; the message gets `onError` as its answer when
+// the body throws.
+template <class F>
+LRESULT WithExceptionLog(F&& body, LRESULT onError = 0) noexcept {
+  LRESULT result = onError;
+  CatchToLog([&] { result = body(); });
+  return result;
 }
 
 }  // namespace lyrane
