@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <typeinfo>
+#include <utility>
 
 namespace lyrane {
 
@@ -270,9 +271,10 @@ USHORT WalkFaultStack(CONTEXT& ctx, void** frames, USHORT max) {
 }
 
 // One fault on its way to the log. The faulting thread fills it in static memory (its own stack
-// may be all but gone) and waits; the writer thread, started with the handler, builds the text
-// and writes it. Each fault has a job of its own, so faults of two threads at once are both
-// written, each whole.
+// may be all but gone) and waits; a wait registered with the system's thread pool when the
+// handler was installed builds the text and writes it, so no thread is started inside the
+// handler. Each fault has a job of its own, so faults of two threads at once are both written,
+// each whole.
 struct FaultJob {
   enum State { kFree, kFilling, kPosted };
   std::atomic<int> state{kFree};
@@ -286,8 +288,7 @@ struct FaultJob {
 constexpr int kFaultJobs = 4;
 FaultJob gJobs[kFaultJobs];
 HANDLE gWake = nullptr;
-HANDLE gWriter = nullptr;
-std::atomic<bool> gStopWriter{false};
+HANDLE gWriterWait = nullptr;
 
 void WriteFault(const FaultJob& job) {
   try {
@@ -304,16 +305,12 @@ void WriteFault(const FaultJob& job) {
   }
 }
 
-DWORD WINAPI FaultWriter(LPVOID) {
-  for (;;) {
-    WaitForSingleObject(gWake, INFINITE);
-    for (FaultJob& job : gJobs) {
-      if (job.state.load(std::memory_order_acquire) != FaultJob::kPosted) continue;
-      WriteFault(job);
-      job.state.store(FaultJob::kFree, std::memory_order_release);
-      SetEvent(job.written);
-    }
-    if (gStopWriter.load()) return 0;
+void CALLBACK WriteFaults(PVOID, BOOLEAN) {
+  for (FaultJob& job : gJobs) {
+    if (job.state.load(std::memory_order_acquire) != FaultJob::kPosted) continue;
+    WriteFault(job);
+    job.state.store(FaultJob::kFree, std::memory_order_release);
+    SetEvent(job.written);
   }
 }
 
@@ -344,13 +341,12 @@ LONG CALLBACK FaultHandler(PEXCEPTION_POINTERS info) {
 }
 
 bool StartFaultWriter() {
-  if (gWriter) return true;
+  if (gWriterWait) return true;
   for (FaultJob& job : gJobs)
     if (!job.written && !(job.written = CreateEventW(nullptr, TRUE, FALSE, nullptr))) return false;
   if (!gWake && !(gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr))) return false;
-  gStopWriter.store(false);
-  gWriter = CreateThread(nullptr, 256 * 1024, FaultWriter, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  return gWriter != nullptr;
+  // On the pool's wait thread itself: nothing has to be started when the fault comes.
+  return RegisterWaitForSingleObject(&gWriterWait, gWake, WriteFaults, nullptr, INFINITE, WT_EXECUTEINWAITTHREAD);
 }
 
 }  // namespace
@@ -393,13 +389,8 @@ void AddFaultLogModule(HMODULE module) noexcept {
 void StopFaultLog() noexcept {
   if (PVOID h = faultHandler.exchange(nullptr)) RemoveVectoredExceptionHandler(h);
   for (auto& m : faultModules) m.store(nullptr);
-  if (gWriter) {
-    gStopWriter.store(true);
-    SetEvent(gWake);
-    WaitForSingleObject(gWriter, 5000);
-    CloseHandle(gWriter);
-    gWriter = nullptr;
-  }
+  // Waits for a write under way: nothing of the library may run once it is unloaded.
+  if (HANDLE wait = std::exchange(gWriterWait, nullptr)) UnregisterWaitEx(wait, INVALID_HANDLE_VALUE);
 }
 
 }  // namespace lyrane

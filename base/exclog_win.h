@@ -27,7 +27,8 @@ void ExceptionLog() noexcept;
 // Hardware faults (access violation, division by zero, stack overflow and the like) that C++
 // cannot catch: one raised at an address inside a module added here writes its name, the faulting
 // address and the stack to c:\lyrane.log, in the format above, and Windows then goes on with its
-// normal handling. The first module added installs the handler; StopFaultLog removes it again
+// normal handling. Faults of one run (two threads faulting at once) are written one below the
+// other, each whole; anything else written to the log replaces them. The first module added installs the handler; StopFaultLog removes it again
 // and forgets the modules (before the library that holds the handler is unloaded).
 void AddFaultLogModule(HMODULE module) noexcept;
 void StopFaultLog() noexcept;
