@@ -220,13 +220,13 @@ StackBounds ThisThreadsStack() {
   return {reinterpret_cast<ULONG_PTR>(tib->StackLimit), reinterpret_cast<ULONG_PTR>(tib->StackBase)};
 }
 
+#if defined(_M_X64) || defined(__x86_64__)
 // A read that reports bad memory instead of faulting.
 bool ReadGuarded(ULONG_PTR at, void* out, SIZE_T size) {
   SIZE_T got = 0;
   return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(at), out, size, &got) && got == size;
 }
-
-#if !defined(_M_X64) && !defined(__x86_64__)
+#else
 // 32-bit code is built with frame pointers: the return addresses along the EBP chain from the
 // frame at `ebp`, within the stack `bounds`, appended to frames[n..max).
 USHORT WalkFrameChain(ULONG_PTR ebp, const StackBounds& bounds, void** frames, USHORT n, USHORT max) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace lyrane {
 namespace {
 
 volatile int gZero = 0;
+constexpr DWORD kBothFaulted = 0x77;  // the child's answer when both its threads ended by their faults
 HANDLE gGo = nullptr;  // the two threads fault when it is set
 
 // Recursion to `depth` levels, so each thread's stack has frames of its own, then the fault.
@@ -85,8 +87,9 @@ TEST(ExclogChild, Faults) {
     codes[1] = codes[0];
   }
   StopFaultLog();
-  // Both codes in one: a thread that did not fault, or faulted otherwise, shows.
-  ExitProcess(codes[0] == codes[1] || codes[1] == 1 ? codes[0] : codes[0] ^ codes[1]);
+  // Both threads ended by an error status (a fault's code) rather than by returning.
+  const auto byFault = [](DWORD code) { return code >> 30 == 3; };
+  ExitProcess(byFault(codes[0]) && byFault(codes[1]) ? kBothFaulted : 1);
 }
 
 DWORD RunChild(const char* kind) {
@@ -146,15 +149,22 @@ TEST(FaultLog, TwoThreadsFaultingTogetherLeaveBothStacksWhole) {
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     DeleteFileA(kExceptionLogPath);
-    EXPECT_EQ(RunChild("two"), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION ^ EXCEPTION_INT_DIVIDE_BY_ZERO))
-        << "the two threads did not end by their faults";
+    EXPECT_EQ(RunChild("two"), kBothFaulted) << "the two threads did not end by their faults";
     const std::vector<Block> blocks = ReadLogBlocks();
     ASSERT_EQ(blocks.size(), 2u) << Describe(blocks);
+    // Under the emulated 32-bit Wine an access violation arrives as an illegal instruction and a
+    // division by zero as an invalid floating-point operation.
+    const auto is = [](const Block& b, std::initializer_list<const char*> faults) {
+      for (const char* fault : faults)
+        if (b.heading.rfind(std::string(fault) + " at test_exclog.exe+0x", 0) == 0) return true;
+      return false;
+    };
     const Block* access = nullptr;
     const Block* divide = nullptr;
     for (const Block& b : blocks) {
-      if (b.heading.rfind("Access violation (exception C0000005) at test_exclog.exe+0x", 0) == 0) access = &b;
-      if (b.heading.rfind("Integer division by zero (exception C0000094) at test_exclog.exe+0x", 0) == 0) divide = &b;
+      if (is(b, {"Access violation (exception C0000005)", "Illegal instruction (exception C000001D)"})) access = &b;
+      if (is(b, {"Integer division by zero (exception C0000094)", "Invalid floating-point operation (exception C0000090)"}))
+        divide = &b;
     }
     ASSERT_TRUE(access && divide) << Describe(blocks);
     // The faulting instruction and every level of the recursion that led there, in this program.
