@@ -270,25 +270,25 @@ USHORT WalkFaultStack(CONTEXT& ctx, void** frames, USHORT max) {
   return n;
 }
 
-// One fault on its way to the log. The faulting thread fills it in static memory (its own stack
-// may be all but gone) and waits; a wait registered with the system's thread pool when the
-// handler was installed builds the text and writes it, so no thread is started inside the
-// handler. Each fault has a job of its own, so faults of two threads at once are both written,
-// each whole.
+// One fault on its way to the log, in static memory: the faulting thread's own stack may be all
+// but gone.
 struct FaultJob {
-  enum State { kFree, kFilling, kPosted };
-  std::atomic<int> state{kFree};
   DWORD code = 0;
   void* address = nullptr;
   alignas(16) CONTEXT walk;
   void* frames[62];
   USHORT count = 0;
-  HANDLE written = nullptr;  // set once the job is written and free again
 };
-constexpr int kFaultJobs = 4;
-FaultJob gJobs[kFaultJobs];
-HANDLE gWake = nullptr;
-HANDLE gWriterWait = nullptr;
+FaultJob gJob;
+// The text is built and written on a fiber of its own stack, made with the handler: the faulting
+// thread switches to it and back, so nothing is started inside the handler and an overflowed
+// stack is not used. One fault at a time has it; a second thread's fault waits its turn, so both
+// are written, each whole.
+LPVOID gWriterFiber = nullptr;
+LPVOID gReturnFiber = nullptr;
+HANDLE gWriterFree = nullptr;  // auto-reset: set while no fault has the writer
+// Set while this thread is inside the handler: a fault of the logging itself is not logged.
+thread_local bool tInFaultHandler = false;
 
 void WriteFault(const FaultJob& job) {
   try {
@@ -305,48 +305,41 @@ void WriteFault(const FaultJob& job) {
   }
 }
 
-void CALLBACK WriteFaults(PVOID, BOOLEAN) {
-  for (FaultJob& job : gJobs) {
-    if (job.state.load(std::memory_order_acquire) != FaultJob::kPosted) continue;
-    WriteFault(job);
-    job.state.store(FaultJob::kFree, std::memory_order_release);
-    SetEvent(job.written);
+void CALLBACK FaultWriter(LPVOID) {
+  for (;;) {
+    WriteFault(gJob);
+    SwitchToFiber(gReturnFiber);
   }
 }
 
 LONG CALLBACK FaultHandler(PEXCEPTION_POINTERS info) {
   const EXCEPTION_RECORD* record = info->ExceptionRecord;
-  if (!FaultName(record->ExceptionCode) || !InOurModules(record->ExceptionAddress) || tWritingLog)
+  if (!FaultName(record->ExceptionCode) || !InOurModules(record->ExceptionAddress) || tWritingLog ||
+      tInFaultHandler)
     return EXCEPTION_CONTINUE_SEARCH;
-  FaultJob* job = nullptr;
-  for (FaultJob& j : gJobs) {
-    int expected = FaultJob::kFree;
-    if (j.state.compare_exchange_strong(expected, FaultJob::kFilling)) {
-      job = &j;
-      break;
-    }
+  // Bounded: should the fault holding the writer be stuck, Windows goes on with this one unlogged.
+  if (WaitForSingleObject(gWriterFree, 5000) != WAIT_OBJECT_0) return EXCEPTION_CONTINUE_SEARCH;
+  tInFaultHandler = true;
+  gJob.code = record->ExceptionCode;
+  gJob.address = record->ExceptionAddress;
+  gJob.walk = *info->ContextRecord;
+  gJob.count = WalkFaultStack(gJob.walk, gJob.frames, 62);
+  const bool wasFiber = IsThreadAFiber();
+  // GetCurrentFiber, read through the information block as above.
+  gReturnFiber = wasFiber ? CurrentTib()->FiberData : ConvertThreadToFiber(nullptr);
+  if (gReturnFiber) {
+    SwitchToFiber(gWriterFiber);
+    if (!wasFiber) ConvertFiberToThread();
   }
-  if (!job) return EXCEPTION_CONTINUE_SEARCH;  // more faults at once than jobs: the others are written
-  job->code = record->ExceptionCode;
-  job->address = record->ExceptionAddress;
-  job->walk = *info->ContextRecord;
-  job->count = WalkFaultStack(job->walk, job->frames, 62);
-  ResetEvent(job->written);
-  job->state.store(FaultJob::kPosted, std::memory_order_release);
-  SetEvent(gWake);
-  // Bounded: should the writer be stuck (the fault came while the loader lock was held), Windows
-  // goes on with its handling all the same; the job is written when the writer can.
-  WaitForSingleObject(job->written, 5000);
+  tInFaultHandler = false;
+  SetEvent(gWriterFree);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
 bool StartFaultWriter() {
-  if (gWriterWait) return true;
-  for (FaultJob& job : gJobs)
-    if (!job.written && !(job.written = CreateEventW(nullptr, TRUE, FALSE, nullptr))) return false;
-  if (!gWake && !(gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr))) return false;
-  // On the pool's wait thread itself: nothing has to be started when the fault comes.
-  return RegisterWaitForSingleObject(&gWriterWait, gWake, WriteFaults, nullptr, INFINITE, WT_EXECUTEINWAITTHREAD);
+  if (!gWriterFree && !(gWriterFree = CreateEventW(nullptr, FALSE, TRUE, nullptr))) return false;
+  if (!gWriterFiber) gWriterFiber = CreateFiberEx(64 * 1024, 256 * 1024, FIBER_FLAG_FLOAT_SWITCH, FaultWriter, nullptr);
+  return gWriterFiber != nullptr;
 }
 
 }  // namespace
@@ -381,7 +374,7 @@ void AddFaultLogModule(HMODULE module) noexcept {
     HMODULE expected = nullptr;
     if (m.load() == module || m.compare_exchange_strong(expected, module)) break;
   }
-  // The writer runs before the first fault can come: no thread is started from the handler.
+  // The writer is made before the first fault can come: nothing is made inside the handler.
   if (!faultHandler.load() && StartFaultWriter())
     faultHandler.store(AddVectoredExceptionHandler(1, FaultHandler));
 }
@@ -389,8 +382,7 @@ void AddFaultLogModule(HMODULE module) noexcept {
 void StopFaultLog() noexcept {
   if (PVOID h = faultHandler.exchange(nullptr)) RemoveVectoredExceptionHandler(h);
   for (auto& m : faultModules) m.store(nullptr);
-  // Waits for a write under way: nothing of the library may run once it is unloaded.
-  if (HANDLE wait = std::exchange(gWriterWait, nullptr)) UnregisterWaitEx(wait, INVALID_HANDLE_VALUE);
+  if (LPVOID fiber = std::exchange(gWriterFiber, nullptr)) DeleteFiber(fiber);
 }
 
 }  // namespace lyrane
