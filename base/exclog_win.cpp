@@ -125,8 +125,10 @@ UniqueFile CreateLog(const wchar_t* path, bool append) {
   LARGE_INTEGER size = {};
   // A log grown past this is started afresh, so faults that Winamp outlives cannot fill the disk.
   constexpr LONGLONG kMaxAppendedLog = 64 * 1024;
-  if (f && append && GetFileSizeEx(f.get(), &size) && size.QuadPart > kMaxAppendedLog)
+  if (f && append && GetFileSizeEx(f.get(), &size) && size.QuadPart > kMaxAppendedLog) {
+    f.reset();
     return CreateLog(path, false);
+  }
   if (f && append) SetFilePointerEx(f.get(), {}, nullptr, FILE_END);
   return f;
 }
@@ -149,6 +151,11 @@ thread_local bool tWritingLog = false;
 void WriteLog(const std::string& text, bool fault) {
   AcquireSRWLockExclusive(&gLogLock);
   tWritingLog = true;
+  // Released however the writing ends, or the next fault would wait for it for ever.
+  const ScopeExit release([] {
+    tWritingLog = false;
+    ReleaseSRWLockExclusive(&gLogLock);
+  });
   const bool append = fault && gLogHoldsFaults;
   UniqueFile f = CreateLog(kExceptionLogPathW, append);
   if (!f) {
@@ -163,8 +170,6 @@ void WriteLog(const std::string& text, bool fault) {
     WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
   gLogHoldsFaults = fault;
-  tWritingLog = false;
-  ReleaseSRWLockExclusive(&gLogLock);
 }
 
 // --- hardware faults ---
