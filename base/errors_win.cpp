@@ -20,12 +20,35 @@ std::string SystemMessage(DWORD code) {
   return text;
 }
 
-Win32Error::Win32Error(const std::string& what, DWORD code)
-    : std::runtime_error(what + ". " + SystemMessage(code)), code_(code) {}
+namespace {
 
-void ThrowWin32Error(const std::string& what, DWORD code) { throw Win32Error(what, code); }
+// The folder and name of a source file ("base/files_win.cpp"): enough to find it in the tree,
+// without the path of the machine that built it.
+const char* SourceName(const char* file) {
+  const char* name = file;
+  const char* folder = file;
+  for (const char* p = file; *p; ++p)
+    if (*p == '/' || *p == '\\') {
+      folder = name;
+      name = p + 1;
+    }
+  return folder;
+}
 
-void ThrowLastError(const std::string& what) { ThrowWin32Error(what, GetLastError()); }
+}  // namespace
+
+Win32Error::Win32Error(DWORD code, const ErrorSite& site, const std::string& what)
+    : std::runtime_error(what + ". " + SystemMessage(code)), code_(code), site_(site) {}
+
+std::string ErrorLogLine(DWORD code, const ErrorSite& site) {
+  return std::string(SourceName(site.file)) + "(" + std::to_string(site.line) + "): " + site.call +
+         " failed, error " + std::to_string(code) + ": " + SystemMessage(code);
+}
+
+void ThrowWin32Error(DWORD code, const ErrorSite& site, const std::string& what) {
+  OutputDebugStringW(Widen(ErrorLogLine(code, site) + "\n").c_str());
+  throw Win32Error(code, site, what);
+}
 
 std::string ErrorCaption(const std::string& place) { return info().ProductTitle + ": " + place; }
 

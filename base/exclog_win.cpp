@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <typeinfo>
+#include <utility>
 
 namespace lyrane {
 
@@ -118,8 +119,18 @@ std::string StackText(void* const* frames, USHORT count) {
   return text;
 }
 
-UniqueFile CreateLog(const wchar_t* path) {
-  return UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+UniqueFile CreateLog(const wchar_t* path, bool append) {
+  UniqueFile f(CreateFileW(path, GENERIC_WRITE, 0, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
+  LARGE_INTEGER size = {};
+  // A log grown past this is started afresh, so faults that Winamp outlives cannot fill the disk.
+  constexpr LONGLONG kMaxAppendedLog = 64 * 1024;
+  if (f && append && GetFileSizeEx(f.get(), &size) && size.QuadPart > kMaxAppendedLog) {
+    f.reset();
+    return CreateLog(path, false);
+  }
+  if (f && append) SetFilePointerEx(f.get(), {}, nullptr, FILE_END);
+  return f;
 }
 
 // The settings folder may not exist yet when the plug-in has never saved: each level is made.
@@ -129,17 +140,36 @@ void CreateFolders(const std::wstring& folder) {
   CreateDirectoryW(folder.c_str(), nullptr);
 }
 
-void WriteLog(const std::string& text) {
-  UniqueFile f = CreateLog(kExceptionLogPathW);
+// One writer of the log at a time, whichever thread writes; under it, whether the log holds the
+// faults of this run (a later fault is added below them) or anything else (replaced).
+SRWLOCK gLogLock = SRWLOCK_INIT;
+bool gLogHoldsFaults = false;
+// Set while this thread writes the log: a fault of its own then is not logged on top (it would
+// wait for the lock this thread holds).
+thread_local bool tWritingLog = false;
+
+void WriteLog(const std::string& text, bool fault) {
+  AcquireSRWLockExclusive(&gLogLock);
+  tWritingLog = true;
+  // Released however the writing ends, or the next fault would wait for it for ever.
+  const ScopeExit release([] {
+    tWritingLog = false;
+    ReleaseSRWLockExclusive(&gLogLock);
+  });
+  const bool append = fault && gLogHoldsFaults;
+  UniqueFile f = CreateLog(kExceptionLogPathW, append);
   if (!f) {
     const std::string folder = Info::UserProductFolder();
-    if (folder.empty()) return;
-    CreateFolders(WidePath(folder));
-    f = CreateLog(WidePath(FallbackExceptionLogPath()).c_str());
+    if (!folder.empty()) {
+      CreateFolders(WidePath(folder));
+      f = CreateLog(WidePath(FallbackExceptionLogPath()).c_str(), append);
+    }
   }
-  if (!f) return;
-  DWORD written = 0;
-  WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  if (f) {
+    DWORD written = 0;
+    WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  gLogHoldsFaults = fault;
 }
 
 // --- hardware faults ---
@@ -173,22 +203,39 @@ bool InOurModules(const void* addr) {
   return false;
 }
 
-#if !defined(_M_X64) && !defined(__x86_64__)
-// 32-bit code is built with frame pointers: the return addresses along the EBP chain from the
-// frame at `ebp`, within this thread's stack, appended to frames[n..max).
-// This thread's information block, through its own address at fs:[0x18] (NT_TIB::Self). GCC
-// takes the fs-relative read inside NtCurrentTeb for an access to an empty array and warns.
+// This thread's information block, through its own address (NT_TIB::Self) at fs:[0x18] on i686,
+// gs:[0x30] on x86_64. GCC takes the segment-relative read inside NtCurrentTeb for an access to
+// an empty array and warns.
 const NT_TIB* CurrentTib() {
   const NT_TIB* self;
+#if defined(_M_X64) || defined(__x86_64__)
+  __asm__("movq %%gs:0x30, %0" : "=r"(self));
+#else
   __asm__("movl %%fs:0x18, %0" : "=r"(self));
+#endif
   return self;
 }
 
-USHORT WalkFrameChain(ULONG_PTR ebp, void** frames, USHORT n, USHORT max) {
+// The committed part of this thread's stack, which can be read without a fault.
+struct StackBounds {
+  ULONG_PTR low, high;
+};
+StackBounds ThisThreadsStack() {
   const NT_TIB* tib = CurrentTib();
-  const auto low = reinterpret_cast<ULONG_PTR>(tib->StackLimit);
-  const auto high = reinterpret_cast<ULONG_PTR>(tib->StackBase);
-  while (n < max && ebp >= low && ebp + 2 * sizeof(ULONG_PTR) <= high && (ebp & 3) == 0) {
+  return {reinterpret_cast<ULONG_PTR>(tib->StackLimit), reinterpret_cast<ULONG_PTR>(tib->StackBase)};
+}
+
+#if defined(_M_X64) || defined(__x86_64__)
+// A read that reports bad memory instead of faulting.
+bool ReadGuarded(ULONG_PTR at, void* out, SIZE_T size) {
+  SIZE_T got = 0;
+  return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(at), out, size, &got) && got == size;
+}
+#else
+// 32-bit code is built with frame pointers: the return addresses along the EBP chain from the
+// frame at `ebp`, within the stack `bounds`, appended to frames[n..max).
+USHORT WalkFrameChain(ULONG_PTR ebp, const StackBounds& bounds, void** frames, USHORT n, USHORT max) {
+  while (n < max && ebp >= bounds.low && ebp + 2 * sizeof(ULONG_PTR) <= bounds.high && (ebp & 3) == 0) {
     const auto* frame = reinterpret_cast<const ULONG_PTR*>(ebp);
     if (!frame[1]) break;
     frames[n++] = reinterpret_cast<void*>(frame[1]);
@@ -199,14 +246,16 @@ USHORT WalkFrameChain(ULONG_PTR ebp, void** frames, USHORT n, USHORT max) {
 }
 #endif
 
-// The frames of the faulting thread from its context: the faulting instruction first, then the
-// return addresses, walked without touching the stack that may have overflowed.
-USHORT WalkFaultStack(const CONTEXT& faulting, void** frames, USHORT max) {
+// The frames of the faulting thread from its context, which is changed as it is walked: the
+// faulting instruction first, then the return addresses. Nothing outside the thread's committed
+// stack is read, so a stack that has overflowed gives no second fault.
+USHORT WalkFaultStack(CONTEXT& ctx, void** frames, USHORT max) {
+  const StackBounds stack = ThisThreadsStack();
   USHORT n = 0;
 #if defined(_M_X64) || defined(__x86_64__)
-  CONTEXT ctx = faulting;
   while (n < max && ctx.Rip) {
     frames[n++] = reinterpret_cast<void*>(ctx.Rip);
+    if (ctx.Rsp < stack.low || ctx.Rsp + sizeof(DWORD64) > stack.high) break;
     DWORD64 imageBase = 0;
     PRUNTIME_FUNCTION fn = RtlLookupFunctionEntry(ctx.Rip, &imageBase, nullptr);
     if (fn) {
@@ -215,53 +264,87 @@ USHORT WalkFaultStack(const CONTEXT& faulting, void** frames, USHORT max) {
       RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, ctx.Rip, fn, &ctx, &handlerData, &establisher, nullptr);
     } else {
       // A leaf function: the return address is at the top of the stack.
-      if (IsBadReadPtr(reinterpret_cast<void*>(ctx.Rsp), sizeof(DWORD64))) break;
-      ctx.Rip = *reinterpret_cast<DWORD64*>(ctx.Rsp);
+      if (!ReadGuarded(ctx.Rsp, &ctx.Rip, sizeof ctx.Rip)) break;
       ctx.Rsp += 8;
     }
   }
 #else
-  frames[n++] = reinterpret_cast<void*>(faulting.Eip);
-  n = WalkFrameChain(faulting.Ebp, frames, n, max);
+  frames[n++] = reinterpret_cast<void*>(ctx.Eip);
+  n = WalkFrameChain(ctx.Ebp, stack, frames, n, max);
 #endif
   return n;
 }
 
+// One fault on its way to the log, in static memory: the faulting thread's own stack may be all
+// but gone.
 struct FaultJob {
-  const EXCEPTION_RECORD* record;
+  DWORD code = 0;
+  void* address = nullptr;
+  alignas(16) CONTEXT walk;
   void* frames[62];
-  USHORT count;
+  USHORT count = 0;
 };
+FaultJob gJob;
+// The text is built and written on a fiber of its own stack, made with the handler: the faulting
+// thread switches to it and back, so nothing is started inside the handler and an overflowed
+// stack is not used. One fault at a time has it; a second thread's fault waits its turn, so both
+// are written, each whole.
+LPVOID gWriterFiber = nullptr;
+LPVOID gReturnFiber = nullptr;
+HANDLE gWriterFree = nullptr;  // auto-reset: set while no fault has the writer
+// Set while this thread is inside the handler: a fault of the logging itself is not logged.
+thread_local bool tInFaultHandler = false;
 
-DWORD WINAPI WriteFaultLog(LPVOID param) {
-  const auto* job = static_cast<const FaultJob*>(param);
+void WriteFault(const FaultJob& job) {
   try {
-    void* addr = job->record->ExceptionAddress;
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       static_cast<LPCSTR>(addr), &module);
+                       static_cast<LPCSTR>(job.address), &module);
     char head[320];
-    std::snprintf(head, sizeof head, "%s (exception %08lX) at %s+0x%llx\r\n", FaultName(job->record->ExceptionCode),
-                  static_cast<unsigned long>(job->record->ExceptionCode), ModuleBaseName(module).c_str(),
-                  static_cast<unsigned long long>(static_cast<char*>(addr) - reinterpret_cast<char*>(module)));
-    WriteLog(head + StackText(job->frames, job->count));
+    std::snprintf(head, sizeof head, "%s (exception %08lX) at %s+0x%llx\r\n", FaultName(job.code),
+                  static_cast<unsigned long>(job.code), ModuleBaseName(module).c_str(),
+                  static_cast<unsigned long long>(static_cast<char*>(job.address) - reinterpret_cast<char*>(module)));
+    WriteLog(head + StackText(job.frames, job.count), true);
   } catch (...) {
     // Nothing may be raised on top of the fault.
   }
-  return 0;
+}
+
+void CALLBACK FaultWriter(LPVOID) {
+  for (;;) {
+    WriteFault(gJob);
+    SwitchToFiber(gReturnFiber);
+  }
 }
 
 LONG CALLBACK FaultHandler(PEXCEPTION_POINTERS info) {
   const EXCEPTION_RECORD* record = info->ExceptionRecord;
-  if (!FaultName(record->ExceptionCode) || !InOurModules(record->ExceptionAddress)) return EXCEPTION_CONTINUE_SEARCH;
-  // The faulting thread may have no stack left: the text is built and written on a thread of
-  // its own, and this one only waits for it.
-  static FaultJob job;
-  job.record = record;
-  job.count = WalkFaultStack(*info->ContextRecord, job.frames, 62);
-  if (const UniqueKernelHandle writer{CreateThread(nullptr, 256 * 1024, WriteFaultLog, &job, 0, nullptr)})
-    WaitForSingleObject(writer.get(), 5000);
+  if (!FaultName(record->ExceptionCode) || !InOurModules(record->ExceptionAddress) || tWritingLog ||
+      tInFaultHandler)
+    return EXCEPTION_CONTINUE_SEARCH;
+  // Bounded: should the fault holding the writer be stuck, Windows goes on with this one unlogged.
+  if (WaitForSingleObject(gWriterFree, 5000) != WAIT_OBJECT_0) return EXCEPTION_CONTINUE_SEARCH;
+  tInFaultHandler = true;
+  gJob.code = record->ExceptionCode;
+  gJob.address = record->ExceptionAddress;
+  gJob.walk = *info->ContextRecord;
+  gJob.count = WalkFaultStack(gJob.walk, gJob.frames, 62);
+  const bool wasFiber = IsThreadAFiber();
+  // GetCurrentFiber, read through the information block as above.
+  gReturnFiber = wasFiber ? CurrentTib()->FiberData : ConvertThreadToFiber(nullptr);
+  if (gReturnFiber) {
+    SwitchToFiber(gWriterFiber);
+    if (!wasFiber) ConvertFiberToThread();
+  }
+  tInFaultHandler = false;
+  SetEvent(gWriterFree);
   return EXCEPTION_CONTINUE_SEARCH;
+}
+
+bool StartFaultWriter() {
+  if (!gWriterFree && !(gWriterFree = CreateEventW(nullptr, FALSE, TRUE, nullptr))) return false;
+  if (!gWriterFiber) gWriterFiber = CreateFiberEx(64 * 1024, 256 * 1024, FIBER_FLAG_FLOAT_SWITCH, FaultWriter, nullptr);
+  return gWriterFiber != nullptr;
 }
 
 }  // namespace
@@ -276,7 +359,7 @@ __attribute__((noinline)) void RecordThrowStack() noexcept {
   // From the throw wrapper's frame on, so the first frame is the throwing code. Not through
   // CaptureStackBackTrace: 32-bit Wine's starts one frame later than Windows' and loses it.
   const auto* own = static_cast<const ULONG_PTR*>(__builtin_frame_address(0));
-  lastThrow.count = WalkFrameChain(own[0], lastThrow.frames, 0, 62);
+  lastThrow.count = WalkFrameChain(own[0], ThisThreadsStack(), lastThrow.frames, 0, 62);
 #endif
 }
 
@@ -284,7 +367,7 @@ std::string LastThrowStackText() { return StackText(lastThrow.frames, lastThrow.
 
 void ExceptionLog() noexcept {
   try {
-    WriteLog(LastThrowStackText());
+    WriteLog(LastThrowStackText(), false);
   } catch (...) {
     // Building or writing the log must never raise anything of its own.
   }
@@ -296,12 +379,15 @@ void AddFaultLogModule(HMODULE module) noexcept {
     HMODULE expected = nullptr;
     if (m.load() == module || m.compare_exchange_strong(expected, module)) break;
   }
-  if (!faultHandler.load()) faultHandler.store(AddVectoredExceptionHandler(1, FaultHandler));
+  // The writer is made before the first fault can come: nothing is made inside the handler.
+  if (!faultHandler.load() && StartFaultWriter())
+    faultHandler.store(AddVectoredExceptionHandler(1, FaultHandler));
 }
 
 void StopFaultLog() noexcept {
   if (PVOID h = faultHandler.exchange(nullptr)) RemoveVectoredExceptionHandler(h);
   for (auto& m : faultModules) m.store(nullptr);
+  if (LPVOID fiber = std::exchange(gWriterFiber, nullptr)) DeleteFiber(fiber);
 }
 
 }  // namespace lyrane

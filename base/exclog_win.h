@@ -27,21 +27,32 @@ void ExceptionLog() noexcept;
 // Hardware faults (access violation, division by zero, stack overflow and the like) that C++
 // cannot catch: one raised at an address inside a module added here writes its name, the faulting
 // address and the stack to c:\lyrane.log, in the format above, and Windows then goes on with its
-// normal handling. The first module added installs the handler; StopFaultLog removes it again
+// normal handling. Faults of one run (two threads faulting at once) are written one below the
+// other, each whole; anything else written to the log replaces them. The first module added installs the handler; StopFaultLog removes it again
 // and forgets the modules (before the library that holds the handler is unloaded).
 void AddFaultLogModule(HMODULE module) noexcept;
 void StopFaultLog() noexcept;
 
-// Runs a window procedure's body; an exception escaping it goes to the log and the message
-// gets `onError` as its answer.
+// The one guard of the plug-in's own parts: runs `body`; an exception escaping it goes to the log
+// and no further (not into Winamp, not into the next part). True when `body` returned.
 template <class F>
-LRESULT WithExceptionLog(F&& body, LRESULT onError = 0) noexcept {
+bool CatchToLog(F&& body) noexcept {
   try {
-    return body();
+    body();
+    return true;
   } catch (...) {
     ExceptionLog();
-    return onError;
+    return false;
   }
+}
+
+// Runs a window procedure's body under the guard; the message gets `onError` as its answer when
+// the body throws.
+template <class F>
+LRESULT WithExceptionLog(F&& body, LRESULT onError = 0) noexcept {
+  LRESULT result = onError;
+  CatchToLog([&] { result = body(); });
+  return result;
 }
 
 }  // namespace lyrane

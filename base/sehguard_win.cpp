@@ -1,5 +1,11 @@
 #include "base/sehguard_win.h"
 
+#include <cxxabi.h>
+
+#include <csignal>
+#include <mutex>
+#include <typeinfo>
+
 // The guard's frame is written in assembly: GCC has no __try/__except. On x86_64 the frame names
 // its handler in its unwind information (.seh_handler), and the handler unwinds to a recovery
 // point in the same frame with RtlUnwindEx. On i686, where this toolchain's C++ knows nothing of
@@ -12,14 +18,6 @@ int lyrane_seh_call(void (*fn)(void*), void* arg, DWORD* code);
 }
 
 #if defined(__x86_64__)
-
-namespace {
-
-// GCC's own C++ throw on x86_64 is a structured exception too; ours never reach the guard (the
-// trampoline catches them), but a foreign GCC-built library's must pass on to its own frames.
-constexpr DWORD kGccThrow = 0x20474343;
-
-}  // namespace
 
 // int lyrane_seh_call(fn, arg, code): no frame register, so the establisher frame is rsp after
 // the prologue; `code` is kept in its home slot, 64 bytes above.
@@ -57,8 +55,9 @@ void lyrane_seh_recover();
 
 EXCEPTION_DISPOSITION lyrane_seh_handler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
                                          DISPATCHER_CONTEXT* dispatcher) {
+  // GCC's C++ throws are structured exceptions too, but none reaches this frame: the trampoline
+  // between catches every one, ours and the foreign code's.
   if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
-  if (record->ExceptionCode == kGccThrow) return ExceptionContinueSearch;
   **reinterpret_cast<DWORD**>(static_cast<char*>(frame) + 64) = record->ExceptionCode;
   // Does not return: the frames above are unwound and lyrane_seh_call answers 0.
   RtlUnwindEx(frame, reinterpret_cast<void*>(&lyrane_seh_recover), record, nullptr, context,
@@ -139,7 +138,67 @@ EXCEPTION_DISPOSITION __cdecl lyrane_seh_handler(EXCEPTION_RECORD* record, void*
 
 namespace lyrane {
 
+namespace {
+
+#if defined(__i386__)
+// On i686 a GCC-built library's C++ exception is unwound by its own runtime, which knows only
+// that library's frames: one it lets out finds no handler and ends in abort(). While a guarded
+// call runs, SIGABRT of the shared C runtime becomes a structured exception instead, which the
+// guard's frame takes as a fault of the foreign code, like an access violation. The foreign
+// frames are then left without their cleanup: there is no other way back from them.
+thread_local int tGuardedCalls = 0;
+std::mutex gAbortLock;
+int gArmedCalls = 0;
+void (*gEarlierAbortHandler)(int) = SIG_DFL;
+
+void OnAbort(int) {
+  if (tGuardedCalls > 0) RaiseException(kForeignCppException, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  // Not inside a guarded call on this thread: the handling there was before, or the default end.
+  std::signal(SIGABRT, gEarlierAbortHandler);
+  std::raise(SIGABRT);
+}
+
+// Arms the abort catch for the time of one guarded call; the first call in arms it, the last out
+// puts the earlier handler back (unless someone has set another since).
+class AbortCatch {
+ public:
+  AbortCatch() noexcept {
+    ++tGuardedCalls;
+    const std::lock_guard<std::mutex> lock(gAbortLock);
+    if (gArmedCalls++ == 0) gEarlierAbortHandler = std::signal(SIGABRT, OnAbort);
+    else std::signal(SIGABRT, OnAbort);  // the C runtime takes a handler away as it calls it
+  }
+  ~AbortCatch() {
+    --tGuardedCalls;
+    const std::lock_guard<std::mutex> lock(gAbortLock);
+    if (--gArmedCalls == 0) {
+      void (*current)(int) = std::signal(SIGABRT, gEarlierAbortHandler);
+      if (current != OnAbort && current != SIG_DFL) std::signal(SIGABRT, current);
+    }
+  }
+  AbortCatch(const AbortCatch&) = delete;
+  AbortCatch& operator=(const AbortCatch&) = delete;
+};
+#endif
+
+HMODULE ModuleOf(const void* address) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     static_cast<LPCWSTR>(address), &module);
+  return module;
+}
+
+}  // namespace
+
+bool CaughtForeignException() noexcept {
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  return type && ModuleOf(type) != ModuleOf(reinterpret_cast<const void*>(&CaughtForeignException));
+}
+
 bool CallUnderSehGuard(void (*fn)(void*), void* arg, DWORD* code) noexcept {
+#if defined(__i386__)
+  const AbortCatch abortCatch;
+#endif
   DWORD c = 0;
   const bool returned = lyrane_seh_call(fn, arg, &c) != 0;
   if (code) *code = returned ? 0 : c;

@@ -21,22 +21,23 @@ struct CryptHandles {
   }
 };
 
-[[noreturn]] void Fail(const char* step) {
-  ThrowLastError(std::string("Cannot make the password digest (") + step + ")");
-}
+std::string CannotDigest(const char* step) { return std::string("Cannot make the password digest (") + step + ")"; }
 
 }  // namespace
 
 Md5Digest CryptoApiDigest::Md5(const std::string& bytes) const {
   CryptHandles h;
-  if (!CryptAcquireContextW(&h.prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) Fail("CryptAcquireContext");
-  if (!CryptCreateHash(h.prov, CALG_MD5, 0, 0, &h.hash)) Fail("CryptCreateHash");
-  if (!CryptHashData(h.hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0))
-    Fail("CryptHashData");
+  LYRANE_THROW_LAST_ERROR_IF(!CryptAcquireContextW(&h.prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT),
+                             "CryptAcquireContextW", CannotDigest("CryptAcquireContext"));
+  LYRANE_THROW_LAST_ERROR_IF(!CryptCreateHash(h.prov, CALG_MD5, 0, 0, &h.hash), "CryptCreateHash",
+                             CannotDigest("CryptCreateHash"));
+  LYRANE_THROW_LAST_ERROR_IF(
+      !CryptHashData(h.hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0),
+      "CryptHashData", CannotDigest("CryptHashData"));
   Md5Digest digest{};
   DWORD size = static_cast<DWORD>(digest.size());
-  if (!CryptGetHashParam(h.hash, HP_HASHVAL, digest.data(), &size, 0) || size != digest.size())
-    Fail("CryptGetHashParam");
+  LYRANE_THROW_LAST_ERROR_IF(!CryptGetHashParam(h.hash, HP_HASHVAL, digest.data(), &size, 0) || size != digest.size(),
+                             "CryptGetHashParam", CannotDigest("CryptGetHashParam"));
   return digest;
 }
 

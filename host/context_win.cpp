@@ -27,12 +27,10 @@ namespace {
 // Nothing may cross back into Winamp, which would end it.
 template <class F>
 void Step(const char* name, F&& step) noexcept {
-  try {
+  CatchToLog([&] {
     LYRANE_FAULT_POINT(name);
     step();
-  } catch (...) {
-    ExceptionLog();
-  }
+  });
 }
 
 // Frees one part as a step. The part leaves its owner first, so it goes when the step ends

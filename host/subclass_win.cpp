@@ -111,13 +111,7 @@ bool ItemId(HMENU menu, int position, UINT& id) {
 // keep Winamp from closing or its menus from opening. False when `part` threw.
 template <class F>
 bool OurPart(F&& part) noexcept {
-  try {
-    part();
-    return true;
-  } catch (...) {
-    ExceptionLog();
-    return false;
-  }
+  return CatchToLog(part);
 }
 
 // Messages the plug-in consumes by filter: the window guard's, once it is in.

@@ -64,7 +64,7 @@ extern "C" int __cdecl winampUninstallPlugin(HINSTANCE, HWND page, int) {
   using namespace lyrane;
   try {
     const std::string plugins = ModuleFolder(ThisModule());
-    if (plugins.empty()) ThrowLastError("Cannot tell the folder of gen_lyrane.dll");
+    LYRANE_THROW_LAST_ERROR_IF(plugins.empty(), "GetModuleFileNameW", "Cannot tell the folder of gen_lyrane.dll");
     const std::string folder = plugins + "Lyrane";
     const std::string exe = folder + "\\Uninstall.exe";
     // Whatever happens here, Winamp still removes gen_lyrane.dll: the user asked to uninstall.

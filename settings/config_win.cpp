@@ -24,11 +24,6 @@ bool FileExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string FolderOf(const std::string& path) {
-  std::size_t cut = path.find_last_of('\\');
-  return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
-}
-
 }  // namespace
 
 SettingsPlaces SettingsPlaces::OfThisModule() {
@@ -101,31 +96,6 @@ bool ForceDirectories(const std::string& folder) {
   std::size_t cut = path.find_last_of('\\');
   if (cut != std::string::npos && cut > 0 && !ForceDirectories(path.substr(0, cut))) return false;
   return CreateDirectoryW(wide.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
-void WriteFileReplacing(const std::string& path, const std::string& text) {
-  const std::string cannotCreate = "Cannot create file \"" + path + "\"";
-  const std::wstring target = WidePath(path);
-  wchar_t tempName[MAX_PATH + 1] = {};
-  if (!GetTempFileNameW(Widen(FolderOf(path)).c_str(), L"lyr", 0, tempName)) ThrowLastError(cannotCreate);
-  const std::wstring temp = tempName;
-  // The temporary file goes unless it has become the settings file.
-  ScopeExit removeTemp([&temp] { DeleteFileW(temp.c_str()); });
-  {
-    UniqueFile f(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr));
-    if (!f) ThrowLastError(cannotCreate);
-    DWORD written = 0;
-    const bool ok =
-        (text.empty() || (WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written,
-                                    nullptr) &&
-                          written == text.size())) &&
-        FlushFileBuffers(f.get());
-    if (!ok) ThrowLastError("Cannot write file \"" + path + "\"");
-  }
-  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    ThrowLastError(cannotCreate);
-  removeTemp.Dismiss();
 }
 
 void SaveSettings(const Settings& settings, HWND owner, const SettingsPlaces& places) {

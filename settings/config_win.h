@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/files_win.h"  // WriteFileReplacing, which the settings files are written with
 #include "settings/config.h"
 
 namespace lyrane {
@@ -40,9 +41,6 @@ bool LoadSettings(std::unique_ptr<Settings>& current);
 void SaveSettings(const Settings& settings, HWND owner, const SettingsPlaces& places);
 void SaveSettings(const Settings& settings, HWND owner);
 
-// Writes `text` to `path` through a temporary file beside it, moved over the target once
-// complete, so a failure leaves any previous file intact. Throws std::runtime_error.
-void WriteFileReplacing(const std::string& path, const std::string& text);
 // Creates a folder and every missing folder above it; false when that fails.
 bool ForceDirectories(const std::string& folder);
 

@@ -193,7 +193,7 @@ void TrackInfoWnd::ResizeBitmaps() {
   for (Layer* l : {&back_, &text_}) {
     if (!l->dc) l->dc.reset(CreateCompatibleDC(screen.get()));
     UniqueBitmap fresh(CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
-    if (!fresh) ThrowLastError("Cannot create the track information image");
+    LYRANE_THROW_LAST_ERROR_IF(!fresh, "CreateCompatibleBitmap", "Cannot create the track information image");
     l->selected.reset();  // the DC's own bitmap back in, so the old image can go
     l->bmp = std::move(fresh);
     l->selected.emplace(l->dc.get(), l->bmp.get());

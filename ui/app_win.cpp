@@ -102,7 +102,8 @@ void RegisterUiClass(const char* name, WNDPROC proc, UINT style, HBRUSH backgrou
   wc.lpszClassName = className.c_str();
   if (RegisterClassW(&wc)) return;
   const DWORD error = GetLastError();
-  if (error != ERROR_CLASS_ALREADY_EXISTS) ThrowWin32Error(std::string("Cannot register the window class ") + name, error);
+  if (error != ERROR_CLASS_ALREADY_EXISTS)
+    LYRANE_THROW_WIN32(error, "RegisterClassW", std::string("Cannot register the window class ") + name);
 }
 
 namespace {
@@ -128,7 +129,7 @@ HWND UtilityWindow() {
   // without a form.
   wnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"LyraneUtilWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ThisModule(),
                         nullptr);
-  if (!wnd) ThrowLastError("Cannot create the utility window");
+  LYRANE_THROW_LAST_ERROR_IF(!wnd, "CreateWindowExW", "Cannot create the utility window");
   return wnd;
 }
 

@@ -43,13 +43,7 @@ void SetHintHidePause(unsigned ms);
 // shows nothing. Returns false when the handler threw.
 template <class F>
 bool RunHandler(F&& handler) noexcept {
-  bool ok = false;
-  WithExceptionLog([&]() -> LRESULT {
-    handler();
-    ok = true;
-    return 0;
-  });
-  return ok;
+  return CatchToLog(handler);
 }
 
 // Registers a window class of this module; an existing registration of the same name is taken

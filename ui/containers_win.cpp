@@ -113,7 +113,7 @@ void GroupBox::CreateWindows(HWND parent) {
   frame_ = CreateWindowExW(0, L"BUTTON", Widen(Translated(decl_.text)).c_str(),
                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
                            decl_.width, decl_.height, hwnd_, nullptr, ThisModule(), nullptr);
-  if (!frame_) ThrowLastError("Cannot create the control " + name_);
+  LYRANE_THROW_LAST_ERROR_IF(!frame_, "CreateWindowExW", "Cannot create the control " + name_);
   SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
   extraWindows.push_back(frame_);
 }

@@ -70,7 +70,7 @@ HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND paren
   // Siblings clip each other, so where two overlap the one declared first stays whole.
   HWND wnd = CreateWindowExW(exStyle, Widen(cls).c_str(), Widen(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), ThisModule(), nullptr);
-  if (!wnd) ThrowLastError("Cannot create the control " + name_);
+  LYRANE_THROW_LAST_ERROR_IF(!wnd, "CreateWindowExW", "Cannot create the control " + name_);
   SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
   // Subclassed through the window procedure, not SetWindowSubclass: that one keeps its data in a
   // window property, which Wine looks up in its server on every message to the control. The W

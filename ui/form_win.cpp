@@ -56,7 +56,7 @@ void Form::Create(HWND owner) {
   AdjustWindowRectEx(&r, style, FALSE, ex);
   HWND wnd = CreateWindowExW(ex, kFormClassW, Widen(Translated(caption_)).c_str(), style, decl_.left, decl_.top,
                              r.right - r.left, r.bottom - r.top, owner, nullptr, ThisModule(), this);
-  if (!wnd) ThrowLastError("Cannot create the window " + name_);
+  LYRANE_THROW_LAST_ERROR_IF(!wnd, "CreateWindowExW", "Cannot create the window " + name_);
   formhook::HookThreadKeys();
 
   if (decl_.showHints) {

@@ -108,7 +108,7 @@ void MenuItem::Click() {
 MenuItem& MenuItem::Add(const std::string& name, const std::string& caption) {
   if (!submenu_) {
     submenu_ = CreatePopupMenu();
-    if (!submenu_) ThrowLastError("Cannot create a menu");
+    LYRANE_THROW_LAST_ERROR_IF(!submenu_, "CreatePopupMenu", "Cannot create a menu");
     if (parent_) Refresh();  // the entry now opens a submenu
   }
   items_.push_back(std::make_unique<MenuItem>(menu_, this, name, caption));
@@ -168,7 +168,7 @@ void MenuItem::Rebuild() {
 PopupMenu::PopupMenu(std::string context, const ActionList* actions)
     : context_(std::move(context)), actions_(actions), root_(*this, nullptr, context_, "") {
   root_.submenu_ = CreatePopupMenu();
-  if (!root_.submenu_) ThrowLastError("Cannot create a menu");
+  LYRANE_THROW_LAST_ERROR_IF(!root_.submenu_, "CreatePopupMenu", "Cannot create a menu");
 }
 
 PopupMenu::PopupMenu(std::string context, const MenuItemDecl* items, size_t count, const ActionList* actions)
@@ -241,7 +241,7 @@ void PopupMenu::InsertInto(HMENU target, UINT position, const std::string& capti
   mi.wID = root_.id_;
   mi.hSubMenu = Handle();
   mi.dwTypeData = text.data();
-  if (!InsertMenuItemW(target, position, TRUE, &mi)) ThrowLastError("Cannot insert the menu");
+  LYRANE_THROW_LAST_ERROR_IF(!InsertMenuItemW(target, position, TRUE, &mi), "InsertMenuItemW", "Cannot insert the menu");
   hosts_.push_back(target);
 }
 

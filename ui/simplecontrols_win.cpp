@@ -230,7 +230,7 @@ void SpinEdit::CreateWindows(HWND parent) {
   if (!(d.options & opt::Hidden)) style |= WS_VISIBLE;
   if (d.options & opt::Disabled) style |= WS_DISABLED;
   updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", style, 0, 0, arrows, d.height, parent, nullptr, ThisModule(), nullptr);
-  if (!updown_) ThrowLastError("Cannot create the control " + name_);
+  LYRANE_THROW_LAST_ERROR_IF(!updown_, "CreateWindowExW", "Cannot create the control " + name_);
   SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
   FitToDeclaredWidth();
   SendMessageW(updown_, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);

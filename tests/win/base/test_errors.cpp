@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,6 +17,8 @@
 
 #include "base/errors_win.h"
 #include "base/exclog_win.h"
+#include "base/files_win.h"
+#include "base/handles_win.h"
 #include "base/info_win.h"
 #include "base/widetext_win.h"
 #include "testhost/boxwatch.h"
@@ -109,6 +112,123 @@ TEST(Info, FoldersAndInstallFile) {
   EXPECT_EQ(unreadable.installInfo.LastVersion, "");
   EXPECT_EQ(unreadable.installInfo.LangFile, "");
   RemoveDirectoryA(Info::InstallFileName().c_str());
+}
+
+// --- Win32 errors: the code of the failing call, its place, the user's text ---
+
+// The lines written to the debugger's output while it lives, read as a debugger would: from the
+// exception that OutputDebugString raises for it.
+class DebugOutput {
+ public:
+  DebugOutput() {
+    gLines = &lines_;
+    handler_ = AddVectoredExceptionHandler(1, &Catch);
+  }
+  ~DebugOutput() {
+    RemoveVectoredExceptionHandler(handler_);
+    gLines = nullptr;
+  }
+  std::string Text() const {
+    std::string all;
+    for (const std::string& l : lines_) all += l;
+    return all;
+  }
+
+ private:
+  static constexpr DWORD kPrint = 0x40010006, kPrintWide = 0x4001000A;  // DBG_PRINTEXCEPTION_(WIDE_)C
+  static LONG CALLBACK Catch(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* r = info->ExceptionRecord;
+    if (gLines && r->NumberParameters >= 2 && r->ExceptionCode == kPrint)
+      gLines->push_back(reinterpret_cast<const char*>(r->ExceptionInformation[1]));
+    if (gLines && r->NumberParameters >= 2 && r->ExceptionCode == kPrintWide)
+      gLines->push_back(Narrow(reinterpret_cast<const wchar_t*>(r->ExceptionInformation[1])));
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  static inline std::vector<std::string>* gLines = nullptr;
+  std::vector<std::string> lines_;
+  PVOID handler_;
+};
+
+// Real failing calls, each with a text builder that fails a real call of its own (with another
+// code) before the text is done: the error keeps the first call's code.
+TEST(Win32Errors, KeepTheFailingCallsCodeWhateverTheTextDoes) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring missingFile = std::wstring(temp) + L"lyrane-no-such-file.txt";
+  const std::wstring missingFolder = std::wstring(temp) + L"lyrane-no-such-folder\\x.txt";
+  const auto openFails = [](const std::wstring& path) {
+    const UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    return !f;
+  };
+  struct Case {
+    const char* name;
+    std::function<bool()> failingCall;
+    DWORD code;                           // what the failing call sets
+    std::function<std::string()> text;  // sets another code while the text is built
+  };
+  const Case cases[] = {
+      {"a missing folder, then a lookup of a missing file", [&] { return openFails(missingFolder); },
+       ERROR_PATH_NOT_FOUND,
+       [&] { return "Cannot open file (" + std::to_string(GetFileAttributesW(missingFile.c_str())) + ")"; }},
+      {"a missing file, then a missing folder", [&] { return !DeleteFileW(missingFile.c_str()); }, ERROR_FILE_NOT_FOUND,
+       [&] { return std::string(openFails(missingFolder) ? "Cannot delete file" : "?"); }},
+      {"a missing file, then a variable nobody set",
+       [&] { return openFails(missingFile); }, ERROR_FILE_NOT_FOUND,
+       [] { return std::string(GetEnvironmentVariableA("LYRANE_NOBODY_SET_THIS", nullptr, 0) ? "?" : "Cannot open"); }},
+      {"an invalid handle, then a module nobody loaded",
+       [] { return !SetEvent(nullptr); }, ERROR_INVALID_HANDLE,
+       [] { return std::string(GetModuleHandleA("lyrane-no-such-module.dll") ? "?" : "Cannot signal"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The builder really does change the last error, or the case would prove nothing.
+    SetLastError(c.code);
+    const std::string expectedText = c.text();
+    EXPECT_NE(GetLastError(), c.code);
+    try {
+      LYRANE_THROW_LAST_ERROR_IF(c.failingCall(), "TheCall", c.text());
+      ADD_FAILURE() << "the call did not fail";
+    } catch (const Win32Error& e) {
+      EXPECT_EQ(e.code(), c.code);
+      EXPECT_EQ(std::string(e.what()), expectedText + ". " + SystemMessage(c.code));
+      EXPECT_STREQ(e.site().call, "TheCall");
+    }
+  }
+}
+
+// A file that cannot be read: the user's text as the plug-in's messages say it, the code, and a
+// line in the debugger's output naming the source file, the line and the call.
+TEST(Win32Errors, NameTheirPlaceInTheLogAndKeepTheUsersText) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string path = Narrow(temp) + "lyrane-no-such-folder\\settings.ini";
+  DebugOutput output;
+  try {
+    ReadWholeFile(path, 1024);
+    FAIL() << "nothing thrown";
+  } catch (const Win32Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". " + SystemMessage(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(e.code(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_STREQ(e.site().call, "CreateFileW");
+    EXPECT_GT(e.site().line, 0);
+    const std::string line = "base/files_win.cpp(" + std::to_string(e.site().line) + "): CreateFileW failed, error 3: ";
+    EXPECT_NE(output.Text().find(line + SystemMessage(ERROR_PATH_NOT_FOUND)), std::string::npos) << output.Text();
+  }
+  // A code of the caller's own, at a line of this file.
+  const int here = __LINE__ + 2;
+  try {
+    LYRANE_THROW_WIN32(ERROR_FILE_TOO_LARGE, "GetFileSizeEx", "Cannot read file \"x\"");
+  } catch (const Win32Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot read file \"x\". " + SystemMessage(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(e.site().line, here);
+  }
+  EXPECT_NE(output.Text().find("base/test_errors.cpp(" + std::to_string(here) + "): GetFileSizeEx failed, error " +
+                               std::to_string(ERROR_FILE_TOO_LARGE) + ": "),
+            std::string::npos)
+      << output.Text();
+  // The system's own text, whole and without its line break.
+  EXPECT_NE(SystemMessage(ERROR_FILE_NOT_FOUND), "Error 2");
+  EXPECT_NE(SystemMessage(ERROR_FILE_NOT_FOUND).back(), '\n');
 }
 
 TEST(ErrorBoxes, CaptionIsProductTitleColonPlace) {

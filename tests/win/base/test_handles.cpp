@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "base/errors_win.h"
 #include "base/handles_win.h"
 
 namespace lyrane {
@@ -178,20 +177,6 @@ TEST(Handles, ScopeExitRunsUnlessDismissed) {
     guard.Dismiss();
   }
   EXPECT_EQ(runs, 1);
-}
-
-TEST(Win32Errors, CarryTheCodeAndTheSystemText) {
-  SetLastError(ERROR_FILE_NOT_FOUND);
-  try {
-    ThrowLastError("Cannot open file \"x\"");
-    FAIL() << "nothing thrown";
-  } catch (const Win32Error& e) {
-    EXPECT_EQ(e.code(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot open file \"x\". " + SystemMessage(ERROR_FILE_NOT_FOUND));
-    EXPECT_NE(SystemMessage(ERROR_FILE_NOT_FOUND), "Error 2");
-    EXPECT_NE(SystemMessage(ERROR_FILE_NOT_FOUND).back(), '\n');
-  }
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // A tag reader that fails the way foreign plug-ins do, for the plug-in manager's guards. The
 // variable LYRANE_PLUGIN_FAULT names one routine and how it fails, "routine=kind": kind "raise"
 // raises a structured exception as another language's runtime does (code 0x0EEDFADE), "access"
-// writes through a null pointer. Routines: LoadPlugin, GetID, GetAlbum, Finalize. Without the
+// writes through a null pointer, "throw" lets a C++ exception out of this library. Routines: LoadPlugin, GetID, GetAlbum, Finalize. Without the
 // variable it reads every file of its types as title "Faulty title", artist "Faulty artist".
 #include <windows.h>
 #include <oleauto.h>
 
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "api/lplugin.h"
@@ -31,6 +32,7 @@ void MaybeFail(const char* routine) {
   if (!eq || std::string(value, static_cast<size_t>(eq - value)) != routine) return;
   if (strcmp(eq + 1, "raise") == 0) RaiseException(0x0EEDFADE, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   if (strcmp(eq + 1, "access") == 0) *gNowhere = 1;
+  if (strcmp(eq + 1, "throw") == 0) throw std::runtime_error(std::string("Faulty reader fails in ") + routine);
 }
 
 void Put(BSTR* var, const wchar_t* text) {

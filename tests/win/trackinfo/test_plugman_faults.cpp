@@ -1,5 +1,6 @@
 // Foreign tag-reader plug-ins that fail as code of another language does: a structured exception
-// (another runtime's error) or an access violation, in LoadPlugin, GetID, a getter and Finalize.
+// (another runtime's error), an access violation or a C++ exception let out of the library, in
+// LoadPlugin, GetID, a getter and Finalize.
 // The plug-in manager and the plug-in in the Winamp stand-in go on; the faulty reader is dropped
 // and its later lines are left out, while the shipped reader beside it keeps working; the
 // plug-ins dialog no longer lists it.
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultyPlugin,
                          ::testing::Values(Fault{"LoadPlugin", "raise"}, Fault{"LoadPlugin", "access"},
                                            Fault{"GetID", "raise"}, Fault{"GetAlbum", "raise"},
                                            Fault{"GetAlbum", "access"}, Fault{"Finalize", "raise"},
-                                           Fault{"Finalize", "access"}),
+                                           Fault{"Finalize", "access"}, Fault{"LoadPlugin", "throw"},
+                                           Fault{"GetAlbum", "throw"}, Fault{"Finalize", "throw"}),
                          [](const auto& info) { return std::string(info.param.routine) + "_" + info.param.kind; });
 
 // A list of the plug-ins dialog, each row's cells joined by "|", in name order (the folder's
