@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   {
     AboutWnd wnd;
     wnd.form().Show();
-    testhost::WinampSim::Pump(800);
+    uitest::Painted(wnd.form().hwnd());
     RECT r;
     GetWindowRect(wnd.form().hwnd(), &r);
     saved = uitest::SaveScreenRect(r, dir + "\\about-box.bmp");
