@@ -39,6 +39,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
 
 void Pump(DWORD ms) { PumpUntil([] { return false; }, ms); }
 
+bool KeyStateIs(WORD vk, bool down, DWORD limitMs) {
+  return PumpUntil([&] { return (GetKeyState(vk) < 0) == down; }, limitMs);
+}
+
 void LetWineTakeKeyState() { Pump(300); }
 
 void PressKeys(std::vector<WORD> keys) {

@@ -20,6 +20,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
 // thread, or a thread whose windows need no messages meanwhile.
 bool WaitFor(const std::function<bool()>& done, DWORD limitMs = 5000);
 void Pump(DWORD ms);
+// Runs this thread's messages until its key state has `vk` (a key or a mouse button) down, or up.
+// The state changes as this thread takes the key's input, so after a press it has taken, the
+// release shows that input sent before it has gone through; returns whether it got there.
+bool KeyStateIs(WORD vk, bool down, DWORD limitMs = 5000);
 
 // Wine reads the keyboard state afresh from the X server a moment after a window of this process
 // is activated or the pointer enters one, and the X server knows nothing of keys sent through

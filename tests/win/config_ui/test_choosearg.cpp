@@ -54,8 +54,9 @@ TEST(ChooseArgument, EachCommandItsChooserAndCancelKeepsTheArgument) {
           PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(c.answer == Answer::Ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
         });
     ChooseArgument(nullptr, binding);
+    // A chooser is modal within the call and ends only at the driver's answer: both branches
+    // know by now whether one opened.
     if (!opens) {
-      uitest::Pump(300);
       EXPECT_FALSE(driver.acted()) << "a chooser opened for a command without an argument";
     } else {
       EXPECT_TRUE(driver.acted());

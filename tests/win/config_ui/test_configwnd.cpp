@@ -117,7 +117,7 @@ class ConfigWndTest : public ::testing::Test {
     MouseAt(RowPoint(row), MOUSEEVENTF_LEFTDOWN);
     MouseAt(RowPoint(row), MOUSEEVENTF_LEFTUP);
     Key(VK_LCONTROL, true);
-    Pump(100);
+    ASSERT_TRUE(uitest::Barrier().Settle());
   }
   void ClickControl(const char* name) { ClickAt(CentreOf(form()[name].hwnd())); }
 
@@ -329,7 +329,7 @@ TEST_F(ConfigWndTest, DeletingThreeOfFiveRowsLeavesTheOtherTwoInOrder) {
     Chord({VK_DELETE});  // the action's shortcut, in the list
     EXPECT_TRUE(PumpUntil([&] { return no.acted(); }));
   }
-  Pump(100);
+  ASSERT_TRUE(uitest::Barrier().Settle());  // the handler has come back from its question
   EXPECT_EQ(list().Count(), 5);
   EXPECT_EQ(wnd->working().Count(), 5);
   {
@@ -355,7 +355,7 @@ TEST_F(ConfigWndTest, DelOnTheOptionsPageDeletesNoBinding) {
   ClickRow(1);
   ASSERT_TRUE(PumpUntil([&] { return list().SelCount() == 1; }));
   form().Get<PageControl>("PageControl1").SetActivePageIndex(1);
-  Pump(100);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form()["cbMyPlaylist"].hwnd()) != FALSE; }));
   const struct {
     const char* control;
     bool edit;
@@ -371,7 +371,7 @@ TEST_F(ConfigWndTest, DelOnTheOptionsPageDeletesNoBinding) {
     uitest::LetWineTakeKeyState();
     uitest::Driver asked(FindConfirm, [](HWND b) { Answer(b, IDNO); });
     Chord({VK_DELETE});
-    Pump(800);
+    ASSERT_TRUE(uitest::Barrier().Settle());
     EXPECT_FALSE(asked.acted()) << "asked to delete a binding that is not in sight";
     if (c.edit) EXPECT_EQ(uitest::TextOf(target), "23");
   }
@@ -388,7 +388,7 @@ TEST_F(ConfigWndTest, CtrlAOnTheListSelectsEveryRow) {
   ClickRow(3);
   ASSERT_TRUE(PumpUntil([&] { return list().SelCount() == 1; }));
   Chord({VK_LSHIFT, VK_LCONTROL, 'A'});  // not with Shift as well
-  Pump(100);
+  ASSERT_TRUE(uitest::Barrier().Settle());
   EXPECT_EQ(list().SelCount(), 1);
 }
 
@@ -428,7 +428,7 @@ TEST_F(ConfigWndTest, APresetOverANonEmptyListAsksFirst) {
   {
     uitest::Driver asked(FindConfirm, [](HWND b) { Answer(b, IDNO); });
     form().action("aWinampTip").Execute();
-    Pump(300);
+    PumpUntil([] { return true; });  // a question is modal within Execute: answered by now if asked
     EXPECT_FALSE(asked.acted());
   }
   EXPECT_EQ(wnd->working().Count(), static_cast<int>(Presets()[3].entries.size()));

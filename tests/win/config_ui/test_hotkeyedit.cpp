@@ -33,7 +33,8 @@ void MoveTo(HWND wnd) { uitest::MoveTo(uitest::CentreOf(wnd)); }
 void Click(DWORD down, DWORD up) {
   Mouse(down);
   Mouse(up);
-  Pump(60);
+  // The release taken (a driving thread takes no input: its state is up already).
+  uitest::KeyStateIs(up == MOUSEEVENTF_LEFTUP ? VK_LBUTTON : up == MOUSEEVENTF_RIGHTUP ? VK_RBUTTON : VK_MBUTTON, false);
 }
 
 KeySet KeysOf(std::initializer_list<int> codes) {
@@ -193,8 +194,10 @@ TEST_F(HotkeyEditTest, AnInputMethodNeitherTypesNorIsCaptured) {
     EXPECT_TRUE(box->CapturedKeys().none()) << std::hex << c.msg;
   }
   // The same key code through the system's input, as an input method makes it.
-  Chord({VK_PROCESSKEY});
-  Pump(100);
+  Key(VK_PROCESSKEY, false);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_PROCESSKEY, true));
+  Key(VK_PROCESSKEY, true);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_PROCESSKEY, false));
   EXPECT_EQ(Shown(), "None");
   EXPECT_EQ(changes, 0);
 }
@@ -206,7 +209,7 @@ TEST_F(HotkeyEditTest, LeftShiftThenAShowsBothAndReleasingKeepsThem) {
   EXPECT_TRUE(Shows("Left Shift + A")) << Shown();
   Key('A', true);
   Key(VK_LSHIFT, true);
-  Pump(100);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LSHIFT, false));
   EXPECT_EQ(Shown(), "Left Shift + A");
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(box->CapturedKeys(), KeysOf({VK_SHIFT, 'A', VK_LSHIFT}));
@@ -231,7 +234,7 @@ TEST_F(HotkeyEditTest, AHeldKeyCapturesOnceAndTheSameTextReportsNoChange) {
   EXPECT_TRUE(Shows("Left Ctrl + Left Button")) << Shown();
   for (int i = 0; i < 4; ++i) Key(VK_LCONTROL, false);
   Key(VK_LCONTROL, true);
-  Pump(60);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LCONTROL, false));
   EXPECT_EQ(Shown(), "Left Ctrl + Left Button");
   EXPECT_EQ(changes, 3);
 }
@@ -356,7 +359,7 @@ TEST_F(HotkeyEditTest, AWheelTurnCapturesTheKeysHeldUntilTheNextKeyDown) {
   EXPECT_EQ(box->CapturedWheel(), MouseWheel::mhBackward);
   EXPECT_EQ(box->CapturedKeys(), KeysOf({VK_MENU, VK_LMENU}));
   Key(VK_LMENU, true);
-  Pump(60);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LMENU, false));
   EXPECT_EQ(Shown(), "Left Alt + MW Backward");
   Chord({'B'});
   EXPECT_TRUE(Shows("B")) << Shown();
@@ -395,7 +398,7 @@ TEST_F(HotkeyEditTest, AShortcutOfMouseButtonsOnly) {
   EXPECT_TRUE(Shows("Left Button + Right Button")) << Shown();
   Mouse(MOUSEEVENTF_RIGHTUP);
   Mouse(MOUSEEVENTF_LEFTUP);
-  Pump(100);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LBUTTON, false));
   EXPECT_EQ(Shown(), "Left Button + Right Button");
   EXPECT_EQ(box->CapturedKeys(), KeysOf({VK_LBUTTON, VK_RBUTTON}));
   // Buttons never become the held key: a key held before a click still repeats in silence.
@@ -405,7 +408,7 @@ TEST_F(HotkeyEditTest, AShortcutOfMouseButtonsOnly) {
   EXPECT_TRUE(Shows("Middle Button + Q")) << Shown();
   Key('Q', false);
   Key('Q', true);
-  Pump(60);
+  EXPECT_TRUE(uitest::KeyStateIs('Q', false));
   EXPECT_EQ(Shown(), "Middle Button + Q");
 }
 

@@ -41,8 +41,9 @@ void ClickAt(HWND wnd, POINT client) {
   MouseAt(client, 0);
   uitest::LetWineTakeKeyState();
   MouseAt(client, MOUSEEVENTF_LEFTDOWN);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LBUTTON, true));
   MouseAt(client, MOUSEEVENTF_LEFTUP);
-  Pump(100);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LBUTTON, false));
 }
 
 void ClickCenter(HWND wnd) {

@@ -196,18 +196,20 @@ TEST_F(Guard, ASliderDragLetGoOverTheTitleStripEndsInWinamp) {
   sim.ClearRecord();
   uitest::MoveTo(OnMain(130, 63));
   uitest::MouseAt(OnMain(130, 63), MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(uitest::KeyStateIs(VK_LBUTTON, true));
   uitest::MoveTo(OnMain(100, 6));
   uitest::MouseAt(OnMain(100, 6), MOUSEEVENTF_LEFTUP);
-  uitest::Pump(100);
+  ASSERT_TRUE(uitest::KeyStateIs(VK_LBUTTON, false));
   EXPECT_EQ(Reached(WM_LBUTTONDOWN), (std::vector<POINT>{{130, 63}}));
   EXPECT_EQ(Reached(WM_LBUTTONUP), (std::vector<POINT>{{100, 6}}));
   // And a swallowed press keeps its release from Winamp, wherever it is let go.
   sim.ClearRecord();
   uitest::MoveTo(OnMain(100, 6));
   uitest::MouseAt(OnMain(100, 6), MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(uitest::KeyStateIs(VK_LBUTTON, true));
   uitest::MoveTo(OnMain(130, 63));
   uitest::MouseAt(OnMain(130, 63), MOUSEEVENTF_LEFTUP);
-  uitest::Pump(100);
+  ASSERT_TRUE(uitest::KeyStateIs(VK_LBUTTON, false));
   EXPECT_TRUE(Reached(WM_LBUTTONDOWN).empty());
   EXPECT_TRUE(Reached(WM_LBUTTONUP).empty());
 }
@@ -346,13 +348,13 @@ TEST_F(Guard, APasswordDifferingInCaseOrByATrailingBlankIsRefused) {
   EXPECT_FALSE(G().Enabled);
   EXPECT_FALSE(Item("Enable2").Checked());
   EXPECT_TRUE(Item("Setpassword1").Enabled());
-  uitest::Pump(300);
+  uitest::PumpUntil([] { return true; });  // what the pick posted; a box it shows is modal
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
   // A cancelled prompt changes nothing and shows nothing.
   G().Enabled = true;
   EXPECT_EQ(Pick("Enable2", {{"Check password", std::nullopt}}), std::vector<std::string>{"Check password"});
   EXPECT_TRUE(G().Enabled);
-  uitest::Pump(300);
+  uitest::PumpUntil([] { return true; });  // what the pick posted; a box it shows is modal
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
 }
 
@@ -426,7 +428,7 @@ TEST_F(Guard, APasswordBeyondAsciiIsStoredAsEarlierVersionsDidAndChecks) {
     checker.join();
     EXPECT_TRUE(asked);
     EXPECT_FALSE(G().Enabled) << "the right password switches the guard off";
-    uitest::Pump(100);
+    uitest::PumpUntil([] { return true; });  // what the click posted; a box it shows is modal
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.Describe();
   }
 }

@@ -75,6 +75,13 @@ LRESULT CALLBACK CheckerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(wnd, msg, wParam, lParam);
 }
 
+size_t RequestCount() {
+  EnterCriticalSection(&lock);
+  const size_t n = requests.size();
+  LeaveCriticalSection(&lock);
+  return n;
+}
+
 // --- test thread only ---
 std::vector<WPARAM> runs;  // kRunBinding requests that reached the command window
 
@@ -90,14 +97,26 @@ using uitest::Pump;
 using uitest::SendKey;
 using uitest::SendMouse;
 
-// Input made on the hook thread itself, then a little time for the hooks and the posted runs.
-void Key(WORD vk, bool up) { uitest::Key(vk, up, 60); }
-void Mouse(DWORD flags) {
-  SendMouse(flags);
-  Pump(60);
-}
-
 bool SystemDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+// Input made on the hook thread itself, which runs its messages until the hooks have taken it:
+// a press makes a match request (and a run it posts is handled by then); a release has gone
+// through the whole chain once the system has the key up. A release whose press was swallowed
+// shows nothing, but the hooks take events in order, so the next press sees it.
+void Key(WORD vk, bool up) {
+  const size_t before = RequestCount();
+  SendKey(vk, up);
+  if (up)
+    EXPECT_TRUE(uitest::PumpUntil([vk] { return !SystemDown(vk); })) << "the release never went through: " << vk;
+  else
+    EXPECT_TRUE(uitest::PumpUntil([before] { return RequestCount() > before; })) << "no request for " << vk;
+}
+// A button press, which makes a match request as a key press does.
+void MouseDown(DWORD flags) {
+  const size_t before = RequestCount();
+  SendMouse(flags);
+  EXPECT_TRUE(uitest::PumpUntil([before] { return RequestCount() > before; })) << "no request for the button";
+}
 
 // Runs `input` on another thread while this thread, the hooks' thread, answers nothing for
 // longer than the system waits for a low-level hook (Wine: 2 s; Windows: LowLevelHooksTimeout):
@@ -322,7 +341,7 @@ TEST_F(Hook, KeyUpTheHookMissedIsDroppedAtTheNextKeyDown) {
 
 TEST_F(Hook, ButtonUpTheHookMissedIsDroppedAtTheNextKeyDown) {
   Bind({'K'});
-  Mouse(MOUSEEVENTF_MIDDLEDOWN);
+  MouseDown(MOUSEEVENTF_MIDDLEDOWN);
   ASSERT_TRUE(SystemDown(VK_MBUTTON));
   BehindAHungHook(ReleaseMiddleButton);
   uitest::PumpUntil([] { return !SystemDown(VK_MBUTTON); }, 2000);
@@ -401,7 +420,11 @@ TEST_P(StartMenuMask, ReachesTheShellBeforeTheWindowsKeyGoesUpOnlyAfterAShortcut
     Key(c.key, true);
   }
   for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) Key(*it, true);
-  Pump(100);
+  // The last release is the last event: once the shell has it, it has everything before it.
+  uitest::PumpUntil([&] {
+    const auto events = shell.Events();
+    return !events.empty() && events.back().vk == c.held.front() && events.back().up;
+  });
 
   const bool bound = c.binding.count(c.key) != 0;
   EXPECT_EQ(runs.size(), bound ? static_cast<size_t>(c.taps) : 0u);

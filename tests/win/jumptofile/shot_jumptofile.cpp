@@ -52,7 +52,7 @@ bool UnicodeShot(const std::string& dir, const std::string& media) {
   {
     JumpToFileWnd wnd(*settings);
     wnd.Show();
-    testhost::WinampSim::Pump(500);
+    uitest::Painted(wnd.hwnd());
     RECT d;
     GetWindowRect(wnd.hwnd(), &d);
     saved = uitest::SaveScreenRect(d, dir + "\\jump-to-file-unicode.bmp");
@@ -95,20 +95,21 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   {
     JumpToFileWnd wnd(*settings, [&plugins] { return plugins->TagReaders(); });
     wnd.Show();
-    testhost::WinampSim::Pump(500);
     SetWindowTextA(wnd["ebFilter"].hwnd(), "artist");
-    testhost::WinampSim::Pump(300);
+    uitest::PumpUntil([&] { return wnd.listBox().Count() < static_cast<int>(std::size(entries)); });
     // The pointer rests on the first row, the Ogg Vorbis file.
     RECT item;
     SendMessageA(wnd.listBox().hwnd(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
     POINT p = {item.left + 60, (item.top + item.bottom) / 2};
     ClientToScreen(wnd.listBox().hwnd(), &p);
     uitest::MoveTo(p);
-    testhost::WinampSim::Pump(100);
+    uitest::PointerAt(p);
     uitest::MoveTo({p.x + 2, p.y});
     HWND hint = nullptr;
-    uitest::PumpUntil([&] { return (hint = FindWindowA("LyraneHint", nullptr)) != nullptr; }, 4000);
-    testhost::WinampSim::Pump(400);
+    uitest::PumpUntil([&] { return (hint = FindWindowA("LyraneHint", nullptr)) != nullptr && IsWindowVisible(hint); },
+                      4000);
+    if (hint) uitest::Painted(hint);
+    uitest::Painted(wnd.hwnd());
     RECT d, h = {};
     GetWindowRect(wnd.hwnd(), &d);
     if (hint && IsWindowVisible(hint)) GetWindowRect(hint, &h);

@@ -409,7 +409,9 @@ TEST_F(JumpToFile, HelpAsksForItsPageAndTooltipsCanBeSwitchedOff) {
     uitest::MoveTo(p);
     PointerAt(p);
     uitest::MoveTo({p.x + 3, p.y});
-    Sleep(1200);  // past the pause after which a tooltip would show: that none does is the check
+    // A fixed time: the hint pause (500 ms) and a margin, after which a tooltip would show; that
+    // none does is the check, so there is nothing to wait for.
+    Sleep(1200);
     HWND hint = FindWindowA("LyraneHint", nullptr);
     hintShown = hint && IsWindowVisible(hint);
     uitest::ClickAt(uitest::CentreOf(uitest::FindChild(dialog, "Button", "&Help")));

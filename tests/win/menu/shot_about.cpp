@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   {
     AboutWnd wnd;
     wnd.Show();
-    testhost::WinampSim::Pump(800);
+    uitest::Painted(wnd.hwnd());
     RECT r;
     GetWindowRect(wnd.hwnd(), &r);
     saved = uitest::SaveScreenRect(r, dir + "\\about-box.bmp");

@@ -331,7 +331,7 @@ TEST_F(Power, AnUnknownActionIsReportedWhenTheTimerStartsNotWhenTheMenuOpens) {
     testhost::BoxWatcher boxes;
     dm->UpdateMenu();
     dm->UpdateMenu();
-    uitest::Pump(300);
+    uitest::PumpUntil([] { return true; });  // what the updates posted; a box they show is modal
     EXPECT_TRUE(boxes.boxes().empty()) << c.what << "\n" << boxes.Describe();
     EXPECT_EQ(dm->lmm["OnStop1"].Caption(), "&On stop") << c.what;
     EXPECT_EQ(dm->lmm["Sleep1"].Caption(), "&Timer") << c.what;
@@ -565,7 +565,9 @@ TEST_F(Power, TheStopWatchActsWhenThePlaylistEndsByItselfOnly) {
   EXPECT_TRUE(dm->powerControl()->OnStopArmed()) << "the watch stays armed after its countdown";
   EXPECT_TRUE(dm->sdOnStop.Enabled());
 
-  // A Stop command to Winamp's window, and a pause followed by a stop, start nothing.
+  // A Stop command to Winamp's window, and a pause followed by a stop, start nothing. Fixed times:
+  // the watch polls once a second; 1.5 s lets a tick see the new state, 2.5 s lets two ticks pass
+  // in which nothing may start.
   rec.calls.clear();
   PlayOneShortTrack(30);
   uitest::Pump(1500);
@@ -611,7 +613,7 @@ TEST_F(Power, TheOnStopCommandDuringItsCountdownDisarms) {
   });
   EXPECT_TRUE(uitest::PumpUntil([&] { return disarmed && !Countdown(); }, 12000));
   user.join();
-  uitest::Pump(1500);
+  uitest::Pump(1500);  // a fixed time: a tick of the 1 s watch, which a re-armed watch would take
   EXPECT_TRUE(sawArmed);
   EXPECT_EQ(notice->Text(), "The Power Contol On Stop is turned off");
   EXPECT_FALSE(dm->powerControl()->OnStopArmed());

@@ -65,17 +65,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     auto bar = std::make_unique<TrackInfoWnd>(settings, GetModuleHandleA(nullptr),
                                               TrackInfoLinks{nullptr, [&plugins] { return plugins->TagReaders(); }});
     bar->ShowNoActivate();
-    testhost::WinampSim::Pump(1000);
+    uitest::Painted(bar->hwnd());
     RECT r;
     GetWindowRect(bar->hwnd(), &r);
     taken += uitest::SaveScreenRect(Grown(r, 6), dir + "\\trackinfo-bar.bmp");
 
     // The tooltip: the pointer rests over the bar.
     MovePointer(r.left + 60, r.top + 5);
-    testhost::WinampSim::Pump(100);
+    uitest::PointerAt({r.left + 60, r.top + 5});
     MovePointer(r.left + 62, r.top + 6);
-    uitest::PumpUntil([&] { return bar->tooltip().Showing(); }, 4000);
-    testhost::WinampSim::Pump(300);
+    if (uitest::PumpUntil([&] { return bar->tooltip().Showing(); }, 4000)) uitest::Painted(bar->tooltip().hwnd());
     if (bar->tooltip().Showing()) {
       RECT h;
       GetWindowRect(bar->tooltip().hwnd(), &h);
@@ -85,13 +84,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     MovePointer(600, 600);
     bar->Close();
-    testhost::WinampSim::Pump(300);
+    uitest::PumpUntil([&] { return !bar->Visible(); });
 
     // The same bar in a classic skin: shown again, it takes the skin's pieces and colours.
     sim.skinName = "Classic";
     sim.positionMs = 151000;
     bar->ShowNoActivate();
-    testhost::WinampSim::Pump(1000);
+    uitest::Painted(bar->hwnd());
     GetWindowRect(bar->hwnd(), &r);
     taken += uitest::SaveScreenRect(Grown(r, 6), dir + "\\trackinfo-bar-skin.bmp");
   }

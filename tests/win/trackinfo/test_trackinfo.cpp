@@ -208,7 +208,8 @@ TEST_F(TrackInfoBar, PopsUpOnPlayAndPauseButNotOnStop) {
   HWND bar = Start([](Settings& s) { s.tiOptions.Delay = 0; });
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(IsWindowVisible(bar)) << "created hidden";
-  // Stopped: the current file is taken note of, and nothing shows.
+  // Stopped: the current file is taken note of, and nothing shows. Fixed times in this test: two
+  // or three polls of the 300 ms popup timer, in which the bar must not show.
   testhost::WinampSim::Pump(700);
   EXPECT_FALSE(IsWindowVisible(bar));
 
@@ -239,7 +240,7 @@ TEST_F(TrackInfoBar, AutoPopupOffShowsNothing) {
   HWND bar = Start([](Settings& s) { s.tiOptions.AutoPopup = false; });
   ASSERT_NE(bar, nullptr);
   Play(winamp::WINAMP_BUTTON2);
-  testhost::WinampSim::Pump(1000);
+  testhost::WinampSim::Pump(1000);  // a fixed time: three polls of the popup timer, none may show it
   EXPECT_FALSE(IsWindowVisible(bar));
 }
 
@@ -251,10 +252,11 @@ TEST_F(TrackInfoBar, TheDelayHidesTheBarAndZeroKeepsIt) {
     sim.state = 0;
     HWND bar = Start([delay](Settings& s) { s.tiOptions.Delay = delay; });
     ASSERT_NE(bar, nullptr);
-    testhost::WinampSim::Pump(400);
+    testhost::WinampSim::Pump(400);  // a fixed time: a 300 ms poll takes note of the stopped state first
     Play(winamp::WINAMP_BUTTON2);
     ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
-    testhost::WinampSim::Pump(2500);
+    // Hidden after the 1 s delay; with none, still shown well past it.
+    uitest::PumpUntil([&] { return !IsWindowVisible(bar); }, 2500);
     EXPECT_EQ(IsWindowVisible(bar) != FALSE, delay == 0);
     sim.QuitPlugins();
   }
@@ -320,6 +322,7 @@ TEST_F(TrackInfoBar, DrawsACyrillicTitleAsTheHostHandsItOut) {
 }
 
 TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
+  ASSERT_TRUE(uitest::Barrier().installed());  // before the plug-in's hooks
   HWND bar = StartPlaying([](Settings& s) {
     s.tiOptions.Delay = 0;
     s.tiOptions.AlphaBlend = 255;
@@ -338,7 +341,7 @@ TEST_F(TrackInfoBar, MinusWalksTheOpacityDownToFiftyAndTheOptionKeepsIt) {
   for (int e : expected) {
     uitest::PressKeys({VK_SUBTRACT});
     uitest::PumpUntil([&] { return Opacity(bar) == e; }, 2000);
-    uitest::Pump(e == 50 ? 200 : 0);  // a press that changes nothing has had its time too
+    if (e == 50) EXPECT_TRUE(uitest::Barrier().Settle());  // a press that changes nothing has gone through too
     seen.push_back(Opacity(bar));
   }
   EXPECT_EQ(seen, expected);
@@ -437,7 +440,7 @@ TEST_F(TrackInfoBar, APositionOffTheScreenComesBackAtZeroAndIsKeptAtQuitWhileSho
   ASSERT_NE(bar, nullptr);
   sim.state = 0;
   Play(winamp::WINAMP_BUTTON4);
-  testhost::WinampSim::Pump(400);
+  testhost::WinampSim::Pump(400);  // a fixed time: a 300 ms poll takes note of the stopped state first
   Play(winamp::WINAMP_BUTTON2);
   ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
   EXPECT_EQ(BoundsOf(bar).left, 0);
@@ -453,15 +456,15 @@ TEST_F(TrackInfoBar, ADragMovesTheBarAndSnapsItToTheScreenEdge) {
   ASSERT_NE(bar, nullptr) << "the bar did not pop up";
   POINT grab = {400, 307};
   uitest::MouseAt(grab, MOUSEEVENTF_MOVE);
-  uitest::Pump(100);
+  ASSERT_TRUE(uitest::PointerAt(grab));
   uitest::MouseAt(grab, MOUSEEVENTF_LEFTDOWN);
-  uitest::Pump(100);
+  ASSERT_TRUE(uitest::KeyStateIs(VK_LBUTTON, true));
   for (int step = 1; step <= 5; ++step) {
     uitest::MouseAt({grab.x - 20 * step, grab.y + 20 * step}, MOUSEEVENTF_MOVE);
     uitest::Pump(50);
   }
   uitest::MouseAt({grab.x - 100, grab.y + 100}, MOUSEEVENTF_LEFTUP);
-  uitest::Pump(200);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LBUTTON, false));
   EXPECT_EQ(BoundsOf(bar).left, 200);
   EXPECT_EQ(BoundsOf(bar).top, 400);
 
@@ -470,11 +473,10 @@ TEST_F(TrackInfoBar, ADragMovesTheBarAndSnapsItToTheScreenEdge) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   POINT from = {BoundsOf(bar).left + 100, BoundsOf(bar).top + 7};
   uitest::MouseAt(from, MOUSEEVENTF_LEFTDOWN);
-  uitest::Pump(100);
+  ASSERT_TRUE(uitest::KeyStateIs(VK_LBUTTON, true));
   uitest::MouseAt({from.x - (200 - work.left) + 4, from.y}, MOUSEEVENTF_MOVE);
-  uitest::Pump(100);
   uitest::MouseAt({from.x - (200 - work.left) + 4, from.y}, MOUSEEVENTF_LEFTUP);
-  uitest::Pump(200);
+  EXPECT_TRUE(uitest::KeyStateIs(VK_LBUTTON, false));
   EXPECT_EQ(BoundsOf(bar).left, work.left);
 }
 
@@ -526,6 +528,7 @@ TEST_F(TrackInfoBar, RightClickOpensWinampsMenuAndDoubleClickBringsWinampBack) {
 // held while moving is not driven here: Wine takes the key state afresh from the X server, which
 // never saw an injected key, so the thread soon sees Alt up again.)
 TEST_F(TrackInfoBar, TheTooltipShowsTheTagsOfTheCurrentFileUnlessAltIsRequired) {
+  ASSERT_TRUE(uitest::Barrier().installed());  // before the plug-in's hooks
   // The hint window is made when a tooltip first shows, and keeps its last text.
   auto hint = [] { return FindWindowA("LyraneHint", nullptr); };
   for (bool useAlt : {true, false}) {
@@ -542,7 +545,7 @@ TEST_F(TrackInfoBar, TheTooltipShowsTheTagsOfTheCurrentFileUnlessAltIsRequired) 
     Play(winamp::WINAMP_BUTTON2);
     ASSERT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 2000));
     uitest::MouseAt({330, 306}, MOUSEEVENTF_MOVE);
-    uitest::Pump(100);
+    ASSERT_TRUE(uitest::Barrier().Settle());  // the bar has had the first move on its own
     uitest::MouseAt({340, 307}, MOUSEEVENTF_MOVE);
     bool shown = uitest::PumpUntil([&] { return hint() && IsWindowVisible(hint()); }, 3000);
     if (useAlt) {
@@ -691,10 +694,12 @@ TEST_F(TrackInfoBar, BadLookSettingsNeverKeepTheBarFromShowing) {
   ASSERT_NE(bar, nullptr);
   Play(winamp::WINAMP_BUTTON2);
   EXPECT_TRUE(uitest::PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
-  testhost::WinampSim::Pump(600);
   bool reported = false;
-  for (const auto& b : boxes.boxes())
-    if (b.caption.find("TfrmTrackInfo.LoadDefaultSkin") != std::string::npos) reported = true;
+  uitest::PumpUntil([&] {
+    for (const auto& b : boxes.boxes())
+      if (b.caption.find("TfrmTrackInfo.LoadDefaultSkin") != std::string::npos) reported = true;
+    return reported;
+  });
   EXPECT_TRUE(reported) << boxes.Describe();
 }
 

@@ -451,7 +451,7 @@ TEST_F(FormTest, AnExceptionInAHandlerIsLoggedAndShowsNoBox) {
   form->SetClientSize(600, 450);
   EXPECT_TRUE(log3.Logged());
   after = IsWindowVisible(form->hwnd()) != FALSE;
-  Pump(200);
+  uitest::PumpUntil([] { return true; });  // what the handlers posted; a box they show is modal
   EXPECT_TRUE(after);                   // the form lives on
   EXPECT_EQ(form->modalResult(), mrNone);  // the failed OK handler closes nothing
   EXPECT_TRUE(boxes.boxes().empty());

@@ -67,7 +67,7 @@ TEST_F(HintTest, HidesWhenThePointerLeavesTheArea) {
   EXPECT_EQ(hint.Text(), "Title: Song");  // hidden, not forgotten
   // Activated outside the area it stays hidden.
   hint.ActivateHint(area, "Title: Other");
-  uitest::Pump(300);
+  uitest::Pump(300);  // a fixed time: past the 100 ms hint pause, after which it would show
   EXPECT_FALSE(hint.Showing());
 }
 
@@ -86,7 +86,7 @@ TEST_F(HintTest, TheSameTextAgainLeavesItAndANewTextShowsAfresh) {
   ASSERT_TRUE(ShowsSoon());
   ASSERT_TRUE(PlacePointer(320, 240));
   hint.ActivateHint(area, "one");  // a mouse move over the same row
-  uitest::Pump(200);
+  uitest::Pump(200);  // a fixed time: past the 100 ms hint pause, after which a fresh showing would move it
   RECT r;
   GetWindowRect(hint.hwnd(), &r);
   EXPECT_EQ(r.left, 300);  // not moved: still the first showing
@@ -110,13 +110,13 @@ TEST_F(HintTest, EmptyTextAndCancelHideAndForget) {
       hint.ActivateHint(area, "");
     EXPECT_FALSE(hint.Showing());
     EXPECT_EQ(hint.Text(), "");
-    uitest::Pump(300);
+    uitest::Pump(300);  // a fixed time: past the 100 ms hint pause, after which it would show again
     EXPECT_FALSE(hint.Showing());
   }
   // Cancelled while waiting for the pause: it never shows.
   hint.ActivateHint(area, "late");
   hint.CancelHint();
-  uitest::Pump(300);
+  uitest::Pump(300);  // a fixed time: past the 100 ms hint pause
   EXPECT_FALSE(hint.Showing());
 }
 

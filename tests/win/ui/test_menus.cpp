@@ -268,7 +268,7 @@ TEST(Menus, AnExceptionInAnItemIsLoggedAndShowsNoBox) {
   m["About1"].onClick = [](MenuItem&) { throw std::runtime_error("about failed"); };
   EXPECT_TRUE(ExecuteMenuCommand(m["About1"].id()));
   EXPECT_TRUE(log.Logged());
-  uitest::Pump(100);
+  uitest::PumpUntil([] { return true; });  // what the item posted; a box it shows is modal
   EXPECT_TRUE(boxes.boxes().empty());
 }
 

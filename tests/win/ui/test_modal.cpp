@@ -153,17 +153,26 @@ TEST(Modal, AFormDestroyedWhileOpenEndsItsLoop) {
   EXPECT_FALSE(dlg->Created());
 }
 
+// Runs messages until a timer of `interval`, started now, has fired `n` times: a timer that is to
+// stay silent has then had as many chances to fire, however slowly this machine runs.
+void LetTicksPass(unsigned interval, int n) {
+  Timer witness(interval, true);
+  int fired = 0;
+  witness.onTimer = [&](Timer&) { ++fired; };
+  EXPECT_TRUE(uitest::PumpUntil([&] { return fired >= n; }));
+}
+
 TEST(Timers, FireWhileEnabledAndStopWhenDisabled) {
   Timer t(30, false);
   int ticks = 0;
   t.onTimer = [&](Timer&) { ++ticks; };
-  uitest::Pump(150);
+  LetTicksPass(30, 5);
   EXPECT_EQ(ticks, 0);  // created disabled
   t.SetEnabled(true);
   EXPECT_TRUE(uitest::PumpUntil([&] { return ticks >= 3; }));
   t.SetEnabled(false);
   int stopped = ticks;
-  uitest::Pump(150);
+  LetTicksPass(30, 5);
   EXPECT_EQ(ticks, stopped);
   // A new interval restarts it; a handler may stop its own timer.
   t.SetInterval(20);
@@ -172,7 +181,7 @@ TEST(Timers, FireWhileEnabledAndStopWhenDisabled) {
   };
   t.SetEnabled(true);
   EXPECT_TRUE(uitest::PumpUntil([&] { return !t.Enabled(); }));
-  uitest::Pump(100);
+  LetTicksPass(20, 5);
   EXPECT_EQ(ticks, stopped + 2);
 }
 
@@ -182,7 +191,7 @@ TEST(Timers, AHandlerStillRunningIsNotEnteredAgain) {
   t.onTimer = [&](Timer&) {
     ++calls;
     maxDepth = std::max(maxDepth, ++depth);
-    if (calls == 1) uitest::Pump(200);  // as a handler that opens a modal dialog
+    if (calls == 1) LetTicksPass(20, 10);  // as a handler that opens a modal dialog
     --depth;
   };
   EXPECT_TRUE(uitest::PumpUntil([&] { return calls >= 3; }));
@@ -211,7 +220,7 @@ TEST(Timers, FormTimersEndWithTheForm) {
     EXPECT_TRUE(uitest::PumpUntil([&] { return ticks >= 1; }));
   }
   int after = ticks;
-  uitest::Pump(100);
+  LetTicksPass(20, 5);
   EXPECT_EQ(ticks, after);
 }
 

@@ -37,8 +37,7 @@ TEST_F(OwnerData, AHundredThousandRowsAreOneCountAndOnlyVisibleRowsAreDrawn) {
   list->SetCount(100000);
   EXPECT_EQ(list->Count(), 100000);
   UpdateWindow(list->hwnd());
-  uitest::Pump(100);
-  EXPECT_GT(drawn, 0);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return drawn > 0; }));
   EXPECT_LT(drawn, 100) << "only the rows on screen ask for their text";
 
   // Far past row 65535 the row under a point still comes out right.
