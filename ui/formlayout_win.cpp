@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dpi_win.h"
 #include "ui/form_win.h"
 
 namespace lyrane {
@@ -121,8 +122,8 @@ int Form::ClientHeight() const { return ClientSizeOf(hwnd_).cy; }
 
 void Form::SetClientSize(int width, int height) {
   RECT r = {0, 0, width, height};
-  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  AdjustWindowRectForDpi(r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi_);
   SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
