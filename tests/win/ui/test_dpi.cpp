@@ -38,6 +38,7 @@
 #include "tests/win/ui/dpichild_win.h"
 #include "trackinfo/plugman_win.h"
 #include "trackinfo/plugmanwnd_win.h"
+#include "trackinfo/trackinfowin_win.h"
 #include "ui/dialogs_win.h"
 #include "ui/dpi_win.h"
 #include "ui/form_win.h"
@@ -399,6 +400,32 @@ int RunChild(const std::string& reportPath) {
     Watcher watch(d.name, report, changeDpi);
     d.open();
   }
+  {
+    // The bar with its built-in look, at a stored width of 330 (96-dpi pixels).
+    settings.tiOptions.Width = 330;
+    TrackInfoWnd bar(settings, GetModuleHandleW(nullptr));
+    bar.ShowNoActivate();
+    auto line = [&](const char* at) {
+      RECT r;
+      GetClientRect(bar.hwnd(), &r);
+      TEXTMETRICW tm = {};
+      HDC dc = GetDC(bar.hwnd());
+      HGDIOBJ old = SelectObject(dc, bar.look().Font());
+      GetTextMetricsW(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(bar.hwnd(), dc);
+      report.Line("bar", at, r.right, r.bottom, tm.tmHeight, settings.tiOptions.Width);
+    };
+    line("created");
+    if (changeDpi) {
+      RECT now;
+      GetWindowRect(bar.hwnd(), &now);
+      const RECT suggested = {now.left, now.top, now.left + MulDiv(now.right - now.left, kChangedDpi, 96),
+                              now.top + MulDiv(now.bottom - now.top, kChangedDpi, 96)};
+      SendMessageW(bar.hwnd(), WM_DPICHANGED, MAKEWPARAM(kChangedDpi, kChangedDpi), reinterpret_cast<LPARAM>(&suggested));
+      line("changed");
+    }
+  }
   SetPowerSystem(nullptr);
   WinampWnd = nullptr;
   report.Line("end");
@@ -526,6 +553,27 @@ TEST(DpiScale, AFormTakesTheSuggestedRectangleAndLaysOutAgain) {
   for (const auto& l : at96.lines)
     if (l[0] == "cut" && l.size() == 8 && l[2] == "changed") cut += l[1] + "." + l[3] + " needs " + l[4] + "x" + l[5] + "\n";
   EXPECT_EQ(cut, "") << "after WM_DPICHANGED to " << kChangedDpi;
+}
+
+// The bar's built-in look: as high as its pieces at the dpi, the font inside it, the stored width
+// kept at 96 dpi and shown at the dpi.
+TEST(DpiScale, TheBarScalesItsHeightFontAndWidth) {
+  for (int dpi : kDpis) {
+    const DpiRun& run = RunAt(dpi);
+    std::vector<std::vector<std::string>> bars;
+    for (const auto& l : run.lines)
+      if (l[0] == "bar" && l.size() == 6) bars.push_back(l);
+    ASSERT_FALSE(bars.empty()) << dpi;
+    for (const auto& b : bars) {
+      const int shownAt = b[1] == "changed" ? kChangedDpi : dpi;
+      const int width = std::stoi(b[2]), height = std::stoi(b[3]), text = std::stoi(b[4]);
+      EXPECT_EQ(height, (TrackInfoWnd::kHeight * shownAt + 48) / 96) << dpi << " " << b[1];
+      EXPECT_LE(text, height) << dpi << " " << b[1] << ": the text is cut";
+      EXPECT_GT(text, TrackInfoWnd::kHeight * shownAt / 96 / 2) << dpi << " " << b[1] << ": the font did not grow";
+      EXPECT_EQ(width, MulDiv(330, shownAt, 96)) << dpi << " " << b[1];
+      EXPECT_EQ(std::stoi(b[5]), 330) << dpi << " " << b[1] << ": the stored width changed";
+    }
+  }
 }
 
 }  // namespace
