@@ -55,8 +55,9 @@ inline int ChildDpi() {
 }
 
 // Runs this program with `args` at `dpi` and waits for it; its exit code, or -1 when it could not
-// start or did not end within `limitMs` (it is then ended).
-inline int RunAtDpi(int dpi, const std::wstring& args, DWORD limitMs) {
+// start or did not end within `limitMs` (it is then ended). With `shareOutput` the child writes
+// to this program's standard output and error.
+inline int RunAtDpi(int dpi, const std::wstring& args, DWORD limitMs, bool shareOutput = false) {
   LogPixelsScope scope(dpi);
   if (!scope.set()) return -1;
   wchar_t self[MAX_PATH] = {};
@@ -65,8 +66,17 @@ inline int RunAtDpi(int dpi, const std::wstring& args, DWORD limitMs) {
   SetEnvironmentVariableW(kChildVariable, std::to_wstring(dpi).c_str());
   STARTUPINFOW si = {};
   si.cb = sizeof si;
+  if (shareOutput) {
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    for (HANDLE h : {si.hStdOutput, si.hStdError})
+      if (h && h != INVALID_HANDLE_VALUE) SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
   PROCESS_INFORMATION pi = {};
-  const BOOL started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  const BOOL started =
+      CreateProcessW(self, command.data(), nullptr, nullptr, shareOutput ? TRUE : FALSE, 0, nullptr, nullptr, &si, &pi);
   SetEnvironmentVariableW(kChildVariable, nullptr);
   if (!started) return -1;
   DWORD code = static_cast<DWORD>(-1);
