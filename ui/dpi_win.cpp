@@ -15,7 +15,6 @@ F User32Entry(const char* name) {
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
-using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
 }  // namespace
 
@@ -37,12 +36,6 @@ int UnscaleFromDpi(int px, int dpi) { return dpi > 0 ? MulDiv(px, kDesignDpi, dp
 
 RECT ScaleToDpi(const RECT& r, int dpi) {
   return {ScaleToDpi(r.left, dpi), ScaleToDpi(r.top, dpi), ScaleToDpi(r.right, dpi), ScaleToDpi(r.bottom, dpi)};
-}
-
-void AdjustWindowRectForDpi(RECT& r, DWORD style, DWORD exStyle, int dpi) {
-  static const auto adjustForDpi = User32Entry<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
-  if (adjustForDpi && adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
 }
 
 void EnableNonClientDpiScaling(HWND wnd) {

@@ -20,10 +20,6 @@ int UnscaleFromDpi(int px, int dpi);
 // Scales each edge, so that controls that touch at 96 dpi still touch.
 RECT ScaleToDpi(const RECT& r96, int dpi);
 
-// The window rectangle around a client rectangle `r` (in place) for a window of that style at
-// `dpi`: AdjustWindowRectExForDpi where user32 has it, else AdjustWindowRectEx (the system's dpi).
-void AdjustWindowRectForDpi(RECT& r, DWORD style, DWORD exStyle, int dpi);
-
 // For a per-monitor (version 1) host: lets Windows scale the window's caption and frame with its
 // dpi. Nothing where the system lacks the call or the host is not per-monitor aware.
 void EnableNonClientDpiScaling(HWND wnd);

@@ -57,7 +57,7 @@ void Form::Create(HWND owner) {
   // lands on a monitor of another dpi is sized again before its controls come.
   dpi_ = owner ? WindowDpi(owner) : ScreenDpi();
   RECT r = {0, 0, Scale(decl_.clientWidth), Scale(decl_.clientHeight)};
-  AdjustWindowRectForDpi(r, style, ex, dpi_);
+  AdjustWindowRectEx(&r, style, FALSE, ex);
   HWND wnd = CreateWindowExW(ex, kFormClassW, Widen(Translated(caption_)).c_str(), style, decl_.left, decl_.top,
                              r.right - r.left, r.bottom - r.top, owner, nullptr, ThisModule(), this);
   if (!wnd) ThrowLastError("Cannot create the window " + name_);

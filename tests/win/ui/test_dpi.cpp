@@ -42,6 +42,9 @@
 #include "ui/dialogs_win.h"
 #include "ui/dpi_win.h"
 #include "ui/form_win.h"
+#include "ui/app_win.h"
+#include "ui/listcontrols_win.h"
+#include "ui/simplecontrols_win.h"
 #include "ui/tr.h"
 
 using namespace lyrane;
@@ -574,6 +577,66 @@ TEST(DpiScale, TheBarScalesItsHeightFontAndWidth) {
       EXPECT_EQ(std::stoi(b[5]), 330) << dpi << " " << b[1] << ": the stored width changed";
     }
   }
+}
+
+// The layer's own part of WM_DPICHANGED, on a sizeable form of this process: the rectangle taken,
+// every control at its new font and place, the anchors kept, the columns the user set scaled.
+TEST(DpiScale, WmDpiChangedScalesControlsFontsColumnsAndAnchors) {
+  Form form({.name = "TDpiForm", .caption = "Dpi", .clientWidth = 300, .clientHeight = 200,
+             .border = BorderStyle::Sizeable, .translated = false},
+            {
+                {.name = "lCaption", .kind = ControlKind::Label, .parent = "", .left = 8, .top = 8, .width = 0,
+                 .height = 0, .text = "A label that sizes itself"},
+                {.name = "lvList", .kind = ControlKind::ListView, .parent = "", .left = 8, .top = 30, .width = 200,
+                 .height = 100, .text = "One|Two", .anchors = anchor::All},
+                {.name = "seCount", .kind = ControlKind::SpinEdit, .parent = "", .left = 8, .top = 140, .width = 60,
+                 .height = 21, .text = "30"},
+                {.name = "butClose", .kind = ControlKind::Button, .parent = "", .left = 217, .top = 167, .width = 75,
+                 .height = 25, .text = "Close", .anchors = anchor::Right | anchor::Bottom},
+            });
+  form.Create();
+  const int from = form.Dpi(), to = from * 2;
+  auto& list = form.Get<ListView>("lvList");
+  list.SetColumnWidth(0, form.Scale(70));  // as the user dragged it
+  RECT now, client;
+  GetWindowRect(form.hwnd(), &now);
+  GetClientRect(form.hwnd(), &client);
+  const int frameX = (now.right - now.left) - client.right, frameY = (now.bottom - now.top) - client.bottom;
+  // Twice the scale, and a little larger than that, so the anchors have something to do.
+  const RECT suggested = {now.left, now.top, now.left + client.right * 2 + 40 + frameX, now.top + client.bottom * 2 + 20 + frameY};
+  SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+
+  RECT after;
+  GetWindowRect(form.hwnd(), &after);
+  EXPECT_TRUE(EqualRect(&after, &suggested));
+  EXPECT_EQ(form.Dpi(), to);
+  EXPECT_EQ(form.Scale(100), MulDiv(100, to, 96));
+  for (const auto& c : form.controls())
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(c->hwnd(), WM_GETFONT, 0, 0)), DialogFontAt(to)) << c->name();
+  EXPECT_NEAR(list.ColumnWidth(0), MulDiv(70, to, 96), 1);
+  EXPECT_NEAR(list.ColumnWidth(1), MulDiv(100, to, 96), 1);
+  // The button keeps its distance, at the new scale, to the right and bottom edges.
+  GetClientRect(form.hwnd(), &client);
+  const RECT button = form["butClose"].Bounds();
+  EXPECT_EQ(client.right - button.right, MulDiv(8, to, 96));
+  EXPECT_EQ(client.bottom - button.bottom, MulDiv(8, to, 96));
+  EXPECT_EQ(button.right - button.left, MulDiv(75, to, 96));
+  // The list stretches with both; the spin edit with its up-down fills its row at the new scale.
+  const RECT lv = form["lvList"].Bounds();
+  EXPECT_EQ(lv.right - lv.left, MulDiv(200, to, 96) + 40);
+  EXPECT_EQ(lv.bottom - lv.top, MulDiv(100, to, 96) + 20);
+  auto& spin = form.Get<SpinEdit>("seCount");
+  RECT ud;
+  GetWindowRect(spin.UpDown(), &ud);
+  MapWindowPoints(nullptr, form.hwnd(), reinterpret_cast<POINT*>(&ud), 2);
+  EXPECT_EQ(ud.right, MulDiv(8 + 60, to, 96));
+  EXPECT_EQ(spin.Value(), 30);
+  // The label grew to its text in the new font.
+  Measure m;
+  ASSERT_TRUE(MeasureControl(form.hwnd(), form["lCaption"].hwnd(), m));
+  EXPECT_LE(m.need.cx, m.have.cx);
+  EXPECT_LE(m.need.cy, m.have.cy);
+  EXPECT_GT(m.have.cx, MulDiv(100, to, 96));
 }
 
 }  // namespace
