@@ -244,6 +244,7 @@ void CALLBACK DemoTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  testhost::MakeProcessDpiAware();  // before any window, as Winamp's manifest has it
   int exitAfter = 0;
   bool openMenu = false, openConfig = false;
   std::string playlist;

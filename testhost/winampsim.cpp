@@ -182,11 +182,23 @@ bool SimOptions::DefaultToWinamp2() {
   return n > 0 && n < sizeof value && std::string(value) == "winamp2";
 }
 
+void MakeProcessDpiAware() {
+  // Looked up at run time, as a system without the call has no dpi scaling to opt out of.
+  using SetAwareFn = BOOL(WINAPI*)();
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  auto setAware = user32 ? reinterpret_cast<SetAwareFn>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDPIAware")))
+                         : nullptr;
+  if (setAware) setAware();
+}
+
 WinampSim::WinampSim(SimOptions options)
     : folder_(options.folder.empty() ? ProgramFolder() : WithSlash(options.folder)),
       persist_(options.persistPlaylist),
       winamp2_(options.winamp2),
       createdAsWinamp2_(options.winamp2) {
+  // Winamp 5 declares itself system-dpi aware in its manifest; the stand-in is the process, so
+  // it says the same before its first window.
+  MakeProcessDpiAware();
   seekableAfterMs = options.seekableAfterMs;
   dataFolder_ = options.dataFolder.empty() ? folder_ + "AppData\\Winamp\\" : WithSlash(options.dataFolder);
   unpackedSkinFolder_ =

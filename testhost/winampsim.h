@@ -75,6 +75,10 @@ struct SimOptions {
   static bool DefaultToWinamp2();
 };
 
+// Makes this process system-dpi aware, as Winamp 5's manifest does (SetProcessDPIAware where the
+// system has it). The stand-in does it when it is made; a program does it first of all.
+void MakeProcessDpiAware();
+
 class WinampSim {
  public:
   explicit WinampSim(SimOptions options = {});

@@ -1,5 +1,7 @@
 #include "trackinfo/look_win.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -73,6 +75,24 @@ UniqueBitmap ResourcePiece(HMODULE module, const char* name) {
   return MakePiece(px.data(), w, 0, 0);
 }
 
+// `piece` drawn at `width` x `height` into a new 32-bit piece; HALFTONE blends for a smooth
+// scale, COLORONCOLOR repeats pixels for a whole step.
+UniqueBitmap StretchPiece(HBITMAP piece, int width, int height, bool smooth) {
+  BITMAPINFO bi = PieceInfo(width, height);
+  void* bits = nullptr;
+  UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bmp || !bits) throw std::runtime_error("Out of system resources: cannot create a bitmap");
+  BITMAP info = {};
+  GetObjectW(piece, sizeof info, &info);
+  const UniqueMemoryDc src(CreateCompatibleDC(nullptr)), dst(CreateCompatibleDC(nullptr));
+  const SelectGuard from(src.get(), piece), to(dst.get(), bmp.get());
+  SetStretchBltMode(dst.get(), smooth ? HALFTONE : COLORONCOLOR);
+  SetBrushOrgEx(dst.get(), 0, 0, nullptr);
+  StretchBlt(dst.get(), 0, 0, width, height, src.get(), 0, 0, info.bmWidth, std::abs(info.bmHeight), SRCCOPY);
+  GdiFlush();
+  return bmp;
+}
+
 bool FileExists(const std::string& path) {
   const DWORD attr = GetFileAttributesW(WidePath(path).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
@@ -118,8 +138,28 @@ void TrackInfoLook::SetTileBrush() {
   tileBrush_ = std::move(brush);
 }
 
+void TrackInfoLook::SetDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  lastSkinDir_.clear();  // the next LoadSkin reads the skin again, at the new scale
+  hasSkinTime_ = false;
+}
+
+double TrackInfoLook::Scale() const { return skinned_ ? std::max(1, dpi_ / 96) : dpi_ / 96.0; }
+
+int TrackInfoLook::PieceHeight() const { return static_cast<int>(kPieceHeight * Scale() + 0.5); }
+
+void TrackInfoLook::ScalePieces() {
+  const double scale = Scale();
+  if (scale == 1.0) return;
+  const int w = static_cast<int>(kPieceWidth * scale + 0.5), h = PieceHeight();
+  for (UniqueBitmap* piece : {&left_, &tile_, &right_})
+    if (piece->get()) *piece = StretchPiece(piece->get(), w, h, !skinned_);
+}
+
 void TrackInfoLook::SetFont(const std::string& name) {
-  const LONG height = -MulDiv(7, GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 72);
+  // 7 points at the look's scale, so the text grows with the pieces and always fits them.
+  const LONG height = -MulDiv(7, static_cast<int>(96 * Scale() + 0.5), 72);
   // The same font is kept, so a text layer that holds it selected is not left with a dead one.
   if (font_ && name == fontName_ && height == fontHeight_) return;
   LOGFONTW lf = {};
@@ -157,9 +197,11 @@ std::string TrackInfoLook::ReadSkinFile(const std::string& path) {
 
 void TrackInfoLook::LoadDefaultSkin(const TrackInfoOptions& options) {
   try {
+    skinned_ = false;
     tile_ = ResourcePiece(resources_, "TI_TILE");
     left_ = ResourcePiece(resources_, "TI_LEFT");
     if (UniqueBitmap right = FlipHorizontal(left_.get())) right_ = std::move(right);
+    ScalePieces();
     SetTileBrush();
     SetFont(options.FontName);
     COLORREF colour = kGreen;
@@ -179,9 +221,16 @@ void TrackInfoLook::LoadSkinFiles(const std::string& skinDir, const TrackInfoOpt
   // The pieces lie at (72, 42) and (72, 57); a smaller bitmap has none.
   if (pledit.width < 72 + kPieceWidth || pledit.height < 57 + kPieceHeight)
     throw std::runtime_error("pledit.bmp is too small");
-  left_ = MakePiece(pledit.pixels.data(), pledit.width, 72, 42);
-  if (UniqueBitmap right = FlipHorizontal(left_.get())) right_ = std::move(right);
-  tile_ = MakePiece(pledit.pixels.data(), pledit.width, 72, 57);
+  UniqueBitmap left = MakePiece(pledit.pixels.data(), pledit.width, 72, 42);
+  UniqueBitmap right = FlipHorizontal(left.get());
+  UniqueBitmap tile = MakePiece(pledit.pixels.data(), pledit.width, 72, 57);
+  left_ = std::move(left);
+  if (right) right_ = std::move(right);
+  tile_ = std::move(tile);
+  // The skin's pieces go by whole steps, and the font with them.
+  skinned_ = true;
+  ScalePieces();
+  SetFont(options.FontName);
 
   COLORREF colour = kGreen;
   if (options.FontColor.size() == 7) {

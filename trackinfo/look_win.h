@@ -26,6 +26,16 @@ class TrackInfoLook {
   TrackInfoLook(const TrackInfoLook&) = delete;
   TrackInfoLook& operator=(const TrackInfoLook&) = delete;
 
+  // The dpi of the bar's window. The built-in look scales its pieces and font by it; a skin's
+  // pieces are scaled by whole steps only (twice at 192 dpi, as Winamp's double size), so they
+  // stay sharp, with the font at the same step. Takes effect at the next load; the skin is read
+  // again then.
+  void SetDpi(int dpi);
+  // Pixels of the bar per pixel of its 96-dpi design: the dpi's ratio for the built-in look, the
+  // whole step for a skin. The pieces are kPieceWidth x kPieceHeight times it.
+  double Scale() const;
+  int PieceHeight() const;
+
   // The built-in look: pieces from the resources, font `FontName` at 7 points, text colour
   // `FontColor` when it is 7 characters long (else green), key colour black. An error is shown
   // under "TfrmTrackInfo.LoadDefaultSkin" and ends the routine; what was set before it stays.
@@ -37,7 +47,7 @@ class TrackInfoLook {
   // keeps what the reload had set so far.
   void LoadSkin(const std::string& skinDir, const TrackInfoOptions& options);
 
-  // 25 x 14 device-independent bitmaps, owned by the look.
+  // 25 x 14 device-independent bitmaps at 96 dpi (scaled as Scale() says), owned by the look.
   HBITMAP Left() const { return left_.get(); }
   HBITMAP Tile() const { return tile_.get(); }
   HBITMAP Right() const { return right_.get(); }
@@ -59,6 +69,8 @@ class TrackInfoLook {
   void LoadSkinFiles(const std::string& skinDir, const TrackInfoOptions& options);
   void SetTileBrush();
   void SetFont(const std::string& name);
+  // The three pieces at the look's scale: smoothly for the built-in look, pixel by pixel for a skin.
+  void ScalePieces();
   // Opens a skin file for no access only to read its last-write time; false when it cannot.
   bool SkinFileTime(const std::string& path, FILETIME& time);
   std::string ReadSkinFile(const std::string& path);
@@ -75,6 +87,8 @@ class TrackInfoLook {
   FILETIME skinTime_ = {};
   bool hasSkinTime_ = false;
   int fileOpens_ = 0;
+  int dpi_ = 96;
+  bool skinned_ = false;  // the pieces came from a skin
 };
 
 // "#RRGGBB" as a colour: characters 2 to 7 read as hexadecimal (the first is not examined).

@@ -75,11 +75,13 @@ TrackInfoWnd::TrackInfoWnd(Settings& settings, HMODULE resources, TrackInfoLinks
     return HandleMessage(msg, wParam, lParam, result);
   };
   form_.Create(nullptr);
+  look_.SetDpi(form_.Dpi());
 
   ResizeBitmaps();
   popupTimer_->SetEnabled(options_.AutoPopup);
   look_.LoadDefaultSkin(options_);
-  SetWindowPos(hwnd(), nullptr, x, y, std::max(width, kMinWidth), kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The stored width is at 96 dpi, so the bar keeps its length beside its text at any scale.
+  SetWindowPos(hwnd(), nullptr, x, y, std::max(form_.Scale(width), MinWidth()), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   opacity_ = options_.AlphaBlend;
 }
 
@@ -105,7 +107,16 @@ void TrackInfoWnd::Close() { form_.Close(); }
 
 bool TrackInfoWnd::Visible() const { return form_.Visible(); }
 
-void TrackInfoWnd::LoadSkin() { look_.LoadSkin(GetSkinName(), options_); }
+void TrackInfoWnd::LoadSkin() {
+  look_.LoadSkin(GetSkinName(), options_);
+  FitToLook();
+}
+
+void TrackInfoWnd::FitToLook() {
+  RECT w;
+  if (!hwnd() || !GetWindowRect(hwnd(), &w) || w.bottom - w.top == Height()) return;
+  SetWindowPos(hwnd(), nullptr, 0, 0, w.right - w.left, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void TrackInfoWnd::SetAutoPopup(bool on) { popupTimer_->SetEnabled(on); }
 
@@ -225,6 +236,13 @@ void TrackInfoWnd::Paint(HDC dc) {
 
     {
       const SelectGuard font(text, look_.Font() ? look_.Font() : GetStockObject(DEFAULT_GUI_FONT));
+      // Margins at the look's scale; the text a little higher when the font would not fit below
+      // the margin.
+      const double scale = look_.Scale();
+      const int margin = static_cast<int>(5 * scale + 0.5);
+      TEXTMETRICW tm = {};
+      GetTextMetricsW(text, &tm);
+      const int top = std::max(0, std::min(static_cast<int>(kTextTop * scale + 0.5), static_cast<int>(r.bottom - tm.tmHeight)));
       SetTextColor(text, look_.FontColor());
       SetBkColor(text, look_.KeyColor());
       SetBkMode(text, OPAQUE);
@@ -233,9 +251,9 @@ void TrackInfoWnd::Paint(HDC dc) {
       const std::wstring title = Widen(title_);
       SIZE extent = {};
       GetTextExtentPoint32W(text, time.c_str(), static_cast<int>(time.size()), &extent);
-      TextOutW(text, r.right - extent.cx - 5, kTextTop, time.c_str(), static_cast<int>(time.size()));
-      r.right -= extent.cx + 10;
-      ExtTextOutW(text, 5, kTextTop, ETO_CLIPPED, &r, title.c_str(), static_cast<UINT>(title.size()), nullptr);
+      TextOutW(text, r.right - extent.cx - margin, top, time.c_str(), static_cast<int>(time.size()));
+      r.right -= extent.cx + 2 * margin;
+      ExtTextOutW(text, margin, top, ETO_CLIPPED, &r, title.c_str(), static_cast<UINT>(title.size()), nullptr);
     }
 
     TransparentBlt(back, 0, 0, bmpSize_.cx, bmpSize_.cy, text, 0, 0, bmpSize_.cx, bmpSize_.cy,
@@ -298,22 +316,23 @@ bool TrackInfoWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
       RECT w;
       GetWindowRect(hwnd(), &w);
       int d = static_cast<short>(LOWORD(lParam)) - w.left;
-      result = d < kEdgeGrip ? HTLEFT : d > (w.right - w.left) - kEdgeGrip ? HTRIGHT : HTCLIENT;
+      const int grip = form_.Scale(kEdgeGrip);
+      result = d < grip ? HTLEFT : d > (w.right - w.left) - grip ? HTRIGHT : HTCLIENT;
       return true;
     }
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lParam);
-      mm->ptMinTrackSize.x = kMinWidth;
-      mm->ptMinTrackSize.y = kHeight;
-      mm->ptMaxTrackSize.y = kHeight;
+      mm->ptMinTrackSize.x = MinWidth();
+      mm->ptMinTrackSize.y = Height();
+      mm->ptMaxTrackSize.y = Height();
       return true;
     }
     case WM_WINDOWPOSCHANGING: {
       // Never narrower than the minimum, never another height, whoever asks.
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
       if (!(wp->flags & SWP_NOSIZE)) {
-        wp->cx = std::max(wp->cx, kMinWidth);
-        wp->cy = kHeight;
+        wp->cx = std::max(wp->cx, MinWidth());
+        wp->cy = Height();
       }
       return false;
     }
@@ -326,8 +345,19 @@ bool TrackInfoWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
     }
     case WM_SIZE:
       ResizeBitmaps();
-      options_.Width = form_.ClientWidth();
+      options_.Width = form_.Unscale(form_.ClientWidth());
       return false;
+    case WM_DPICHANGED: {
+      // A per-monitor host moved the bar to a monitor of another scale: the look at the new dpi,
+      // then the place suggested, at the look's height.
+      look_.SetDpi(HIWORD(wParam));
+      look_.LoadSkin(GetSkinName(), options_);
+      form_.ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      FitToLook();
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      result = 0;
+      return true;
+    }
     case WM_SHOWWINDOW:
       if (!wParam) StorePosition();
       return false;

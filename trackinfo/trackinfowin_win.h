@@ -30,8 +30,12 @@ struct TrackInfoLinks {
 
 class TrackInfoWnd {
  public:
+  // At 96 dpi. The bar is as high as its look's pieces (scaled with the dpi, see TrackInfoLook);
+  // the minimum width and the stored Width are 96-dpi pixels too, the place X, Y the screen's.
   static constexpr int kHeight = 14;
   static constexpr int kMinWidth = 275;
+  // The bar's height now, at its dpi.
+  int Height() const { return look_.PieceHeight(); }
 
   // Creates the window hidden and without owner, placed at the options' X and Y with their
   // Width; the auto popup runs when its option is on. `resources` holds the built-in look.
@@ -81,6 +85,9 @@ class TrackInfoWnd {
   bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void KeyPress(char key);
   void DragTo();
+  // The look at the bar's dpi again, and the bar at its height (after the dpi or the skin changed).
+  void FitToLook();
+  int MinWidth() const { return form_.Scale(kMinWidth); }
 
   Settings& settings_;
   TrackInfoLinks links_;

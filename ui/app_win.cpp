@@ -2,11 +2,13 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <stdexcept>
 
 #include "base/errors_win.h"
 #include "base/handles_win.h"
 #include "base/info_win.h"
+#include "ui/dpi_win.h"
 #include "ui/timer_win.h"
 
 namespace lyrane {
@@ -75,15 +77,26 @@ void InitUi() {
   done = true;
 }
 
-HFONT DialogFont() {
-  static HFONT font = [] {
-    const int height = -MulDiv(8, GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 72);
-    HFONT f = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
-    return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  }();
-  return font;
+HFONT DialogFontAt(int dpi) {
+  // A handful of dpis at most (one per monitor scale the user has), each font made once: forms
+  // share them, and a control keeps its font for as long as it lives.
+  struct Made {
+    int dpi;
+    HFONT font;
+  };
+  static Made made[16] = {};
+  static int count = 0;
+  if (dpi <= 0) dpi = kDesignDpi;
+  for (int i = 0; i < count; ++i)
+    if (made[i].dpi == dpi) return made[i].font;
+  HFONT f = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
+  if (!f) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (count < static_cast<int>(std::size(made))) made[count++] = {dpi, f};
+  return f;
 }
+
+HFONT DialogFont() { return DialogFontAt(kDesignDpi); }
 
 unsigned HintPause() { return g_hintPause; }
 unsigned HintHidePause() { return g_hintHidePause; }

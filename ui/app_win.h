@@ -29,7 +29,11 @@ class VisualStylesScope {
   bool active_ = false;
 };
 
-// The font of forms and dialogs: MS Shell Dlg at 8 points (DEFAULT_GUI_FONT where it is missing).
+// The font of forms and dialogs: MS Shell Dlg at 8 points (DEFAULT_GUI_FONT where it is missing)
+// for a window at `dpi`. Made once for each dpi and kept while the plug-in is loaded.
+HFONT DialogFontAt(int dpi);
+// The dialog font at 96 dpi: what a form's declared sizes are measured in (a text's width that
+// decides a row's width); the form layer scales such sizes with the rest.
 HFONT DialogFont();
 
 // Application-wide hint timing, in milliseconds: the pause before a hint shows, and how long it

@@ -112,9 +112,9 @@ void GroupBox::CreateWindows(HWND parent) {
   // The frame lies under the box's controls and clips itself against them.
   frame_ = CreateWindowExW(0, L"BUTTON", Widen(Translated(decl_.text)).c_str(),
                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
-                           decl_.width, decl_.height, hwnd_, nullptr, ThisModule(), nullptr);
+                           form_.Scale(decl_.width), form_.Scale(decl_.height), hwnd_, nullptr, ThisModule(), nullptr);
   LYRANE_THROW_LAST_ERROR_IF(!frame_, "CreateWindowExW", "Cannot create the control " + name_);
-  SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), FALSE);
   extraWindows.push_back(frame_);
 }
 
@@ -122,6 +122,18 @@ void GroupBox::Relayout(const RECT& place) {
   if (MoveTo(place, Bounds()))
     SetWindowPos(frame_, nullptr, 0, 0, place.right - place.left, place.bottom - place.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void GroupBox::Rescale(int oldDpi) {
+  Control::Rescale(oldDpi);
+  SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), TRUE);
+  const RECT r = DeclaredPlace();
+  SetWindowPos(frame_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PageControl::Rescale(int oldDpi) {
+  Control::Rescale(oldDpi);  // a new font gives the tabs another height
+  LayoutPages();
 }
 
 void GroupBox::Retranslate() {

@@ -21,6 +21,7 @@ class PageControl : public Control {
   void AddPage(class Page* page);
   void LayoutPages();
   void Relayout(const RECT& place) override;  // the pages follow
+  void Rescale(int oldDpi) override;
 
  private:
   std::vector<class Page*> pages_;
@@ -39,6 +40,7 @@ class Page : public Container {
   void CreateWindows(HWND parent) override;
   void Retranslate() override;
   void Relayout(const RECT&) override {}  // its page control places it
+  void Rescale(int) override {}           // likewise
   PageControl* pageControl = nullptr;
   int index = 0;
 };
@@ -49,6 +51,7 @@ class GroupBox : public Container {
   void CreateWindows(HWND parent) override;
   void Retranslate() override;
   void Relayout(const RECT& place) override;  // the frame follows
+  void Rescale(int oldDpi) override;
   HWND Frame() const { return frame_; }
 
  private:

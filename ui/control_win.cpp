@@ -68,10 +68,12 @@ HWND Control::MakeWindow(const char* cls, DWORD style, DWORD exStyle, HWND paren
   if (!(d.options & opt::Hidden)) style |= WS_VISIBLE;
   if (d.options & opt::Disabled) style |= WS_DISABLED;
   // Siblings clip each other, so where two overlap the one declared first stays whole.
-  HWND wnd = CreateWindowExW(exStyle, Widen(cls).c_str(), Widen(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height, parent,
+  const RECT r = DeclaredPlace();
+  HWND wnd = CreateWindowExW(exStyle, Widen(cls).c_str(), Widen(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, r.left,
+                             r.top, r.right - r.left, r.bottom - r.top, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), ThisModule(), nullptr);
   LYRANE_THROW_LAST_ERROR_IF(!wnd, "CreateWindowExW", "Cannot create the control " + name_);
-  SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), FALSE);
   // Subclassed through the window procedure, not SetWindowSubclass: that one keeps its data in a
   // window property, which Wine looks up in its server on every message to the control. The W
   // form keeps the control a Unicode window: set through the A form, its text would pass through
@@ -207,6 +209,16 @@ LRESULT CALLBACK Control::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM
 }
 
 void Control::Relayout(const RECT& place) { MoveTo(place, Bounds()); }
+
+RECT Control::DeclaredPlace() const {
+  return form_.Scale(RECT{decl_.left, decl_.top, decl_.left + decl_.width, decl_.top + decl_.height});
+}
+
+void Control::Rescale(int /*oldDpi*/) {
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), TRUE);
+  const RECT r = DeclaredPlace();
+  SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 bool Control::MoveTo(const RECT& place, const RECT& now) {
   if (EqualRect(&place, &now)) return false;

@@ -71,7 +71,7 @@ struct ControlDecl {
   const char* name;
   ControlKind kind;
   const char* parent;  // "" for the form, else a group box, page or page control declared before
-  int left, top, width, height;  // pixels, relative to the parent; a label of width 0 sizes itself
+  int left, top, width, height;  // pixels at 96 dpi, relative to the parent; a label of width 0 sizes itself
   const char* text = "";         // caption; list view: column captions separated by '|'
   const char* hint = "";
   unsigned anchors = anchor::Default;
@@ -145,6 +145,11 @@ class Control : public ActionClient {
   // Moves the control to the place its anchors give after its parent was resized, together with
   // the windows that go with it; nothing when it is there already.
   virtual void Relayout(const RECT& place);
+  // The row's rectangle at the form's dpi, in its parent's coordinates.
+  RECT DeclaredPlace() const;
+  // After the form's dpi changed from `oldDpi`: the form's font again, and the declared place
+  // at the new dpi (the form records the anchors' design afterwards).
+  virtual void Rescale(int oldDpi);
   std::vector<HWND> extraWindows;  // further windows of the control (an up-down, a frame)
   COLORREF textColor = CLR_INVALID;
   HCURSOR cursor = nullptr;

@@ -9,6 +9,7 @@
 #include "base/handles_win.h"
 #include "base/info_win.h"
 #include "ui/app_win.h"
+#include "ui/dpi_win.h"
 #include "ui/formhook_win.h"
 #include "ui/snap.h"
 #include "ui/tr.h"
@@ -52,18 +53,25 @@ void Form::Create(HWND owner) {
   }
   if (decl_.stayOnTop) ex |= WS_EX_TOPMOST;
   ex |= decl_.exStyle;
-  RECT r = {0, 0, decl_.clientWidth, decl_.clientHeight};
+  // Made at the dpi it will most likely have (its owner's, else the screen's); a window that
+  // lands on a monitor of another dpi is sized again before its controls come.
+  dpi_ = owner ? WindowDpi(owner) : ScreenDpi();
+  RECT r = {0, 0, Scale(decl_.clientWidth), Scale(decl_.clientHeight)};
   AdjustWindowRectEx(&r, style, FALSE, ex);
   HWND wnd = CreateWindowExW(ex, kFormClassW, Widen(Translated(caption_)).c_str(), style, decl_.left, decl_.top,
                              r.right - r.left, r.bottom - r.top, owner, nullptr, ThisModule(), this);
   LYRANE_THROW_LAST_ERROR_IF(!wnd, "CreateWindowExW", "Cannot create the window " + name_);
+  if (const int dpi = WindowDpi(wnd); dpi != dpi_) {
+    dpi_ = dpi;
+    SetClientSize(Scale(decl_.clientWidth), Scale(decl_.clientHeight));
+  }
   formhook::HookThreadKeys();
 
   if (decl_.showHints) {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                                0, 0, hwnd_, nullptr, ThisModule(), nullptr);
     if (tooltip_) {
-      SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 500);  // lets hints break at their line ends
+      SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(500));  // lets hints break at their line ends
       SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, HintPause());
       SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause());
     }
@@ -148,6 +156,33 @@ Timer& Form::AddTimer(unsigned interval, bool enabled) {
   return *timers_.back();
 }
 
+int Form::Scale(int px96) const { return ScaleToDpi(px96, dpi_); }
+int Form::Unscale(int px) const { return UnscaleFromDpi(px, dpi_); }
+RECT Form::Scale(const RECT& r96) const { return ScaleToDpi(r96, dpi_); }
+HFONT Form::Font() const { return DialogFontAt(dpi_); }
+
+void Form::ApplyDpi(int dpi, const RECT* suggested) {
+  if (!hwnd_ || dpi <= 0) return;
+  const int old = dpi_;
+  RECT before;
+  GetClientRect(hwnd_, &before);
+  dpi_ = dpi;
+  // The declared layout at the new dpi first, as at creation, so the anchors start again from it.
+  rescaling_ = true;
+  SetClientSize(Scale(decl_.clientWidth), Scale(decl_.clientHeight));
+  for (auto& c : controls_) c->Rescale(old);
+  RecordDesign();
+  if (suggested)
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    SetClientSize(MulDiv(before.right, dpi, old), MulDiv(before.bottom, dpi, old));
+  rescaling_ = false;
+  Layout();
+  if (onResize) RunHandler([&] { onResize(*this); });
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 std::string Form::Caption() const { return hwnd_ ? WindowText(hwnd_) : Translated(caption_); }
 void Form::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
 
@@ -213,6 +248,7 @@ LRESULT CALLBACK Form::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto* self = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->hwnd_ = wnd;
     formhook::Register(self);
+    EnableNonClientDpiScaling(wnd);
   }
   Form* self = FromWindow(wnd);
   if (!self) return DefWindowProcW(wnd, msg, wParam, lParam);
@@ -286,15 +322,20 @@ LRESULT Form::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       Close();
       return 0;
     case WM_SIZE:
+      if (rescaling_) break;
       Layout();
       if (onResize) RunHandler([&] { onResize(*this); });
       break;
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lParam);
-      if (decl_.minWidth) mm->ptMinTrackSize.x = decl_.minWidth;
-      if (decl_.minHeight) mm->ptMinTrackSize.y = decl_.minHeight;
+      if (decl_.minWidth) mm->ptMinTrackSize.x = Scale(decl_.minWidth);
+      if (decl_.minHeight) mm->ptMinTrackSize.y = Scale(decl_.minHeight);
       return 0;
     }
+    case WM_DPICHANGED:
+      // Only a per-monitor aware host gets it: the form moved to a monitor of another scale.
+      ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_MOVING:
       if (snapToScreenEdges) {
         auto* r = reinterpret_cast<RECT*>(lParam);

@@ -83,11 +83,25 @@ class Form {
   PopupMenu& Menu(const std::string& name) const;
   Timer& AddTimer(unsigned interval, bool enabled = false);
 
+  // The dpi the form is shown at (its monitor's, from its creation on; 96 before), and a length
+  // declared at 96 dpi in the form's pixels, or back. Rows, the form's size, list-view columns and
+  // fonts are scaled by the layer; a form that places something in code uses these.
+  int Dpi() const { return dpi_; }
+  int Scale(int px96) const;
+  int Unscale(int px) const;
+  RECT Scale(const RECT& r96) const;
+  // The dialog font at the form's dpi, which every control of the form has.
+  HFONT Font() const;
+  // Scales the form and its controls to `dpi` again (what WM_DPICHANGED does): the declared
+  // layout at the new dpi, fonts and columns included, then the window at `suggested` (screen
+  // coordinates) when given, else at its size scaled, the anchors following.
+  void ApplyDpi(int dpi, const RECT* suggested = nullptr);
+
   std::string Caption() const;
   void SetCaption(const std::string& caption);  // shown as given
   int ClientWidth() const;
   int ClientHeight() const;
-  void SetClientSize(int width, int height);
+  void SetClientSize(int width, int height);  // pixels of the form's dpi
   // Places the window again as declared (after a change of size before it shows); a centred
   // window is also kept wholly on the work area.
   void PlaceAsDeclared();
@@ -154,6 +168,8 @@ class Form {
 
   std::string name_;
   FormDecl decl_;
+  int dpi_ = 96;
+  bool rescaling_ = false;  // controls are moved to their new dpi: no anchoring meanwhile
   std::string caption_;
   std::vector<ControlDecl> decls_;
   HWND hwnd_ = nullptr;

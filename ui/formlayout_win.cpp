@@ -120,10 +120,13 @@ int Form::ClientWidth() const { return ClientSizeOf(hwnd_).cx; }
 int Form::ClientHeight() const { return ClientSizeOf(hwnd_).cy; }
 
 void Form::SetClientSize(int width, int height) {
-  RECT r = {0, 0, width, height};
-  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
-  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame as the system draws it now: a host that is not per-monitor aware keeps its frame at
+  // the system's dpi whatever the form's.
+  RECT window, client;
+  GetWindowRect(hwnd_, &window);
+  GetClientRect(hwnd_, &client);
+  SetWindowPos(hwnd_, nullptr, 0, 0, width + (window.right - window.left) - client.right,
+               height + (window.bottom - window.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace lyrane

@@ -5,6 +5,7 @@
 #include "base/handles_win.h"
 #include "base/info_win.h"
 #include "ui/app_win.h"
+#include "ui/dpi_win.h"
 #include "ui/textmetrics_win.h"
 
 namespace lyrane {
@@ -32,7 +33,7 @@ HFONT HintFont() {
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
       gHintFont.reset(CreateFontIndirectW(&ncm.lfStatusFont));
   }
-  return gHintFont ? gHintFont.get() : DialogFont();
+  return gHintFont ? gHintFont.get() : DialogFontAt(ScreenDpi());
 }
 
 void ReleaseHintFont() {

@@ -7,6 +7,7 @@
 
 #include "base/handles_win.h"
 #include "ui/app_win.h"
+#include "ui/form_win.h"
 #include "ui/textmetrics_win.h"
 
 namespace lyrane {
@@ -96,9 +97,18 @@ void OwnerDataListBox::CreateWindows(HWND parent) {
   DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_NODATA | LBS_OWNERDRAWFIXED |
                 ((decl_.options & opt::MultiSelect) ? LBS_EXTENDEDSEL : 0);
   hwnd_ = MakeWindow("LISTBOX", style, WS_EX_CLIENTEDGE, parent, "");
-  // The row height of the dialog font, as a list box of strings would have it.
-  const TEXTMETRICW tm = TextMeter(DialogFont()).Metrics();
-  SetItemHeight(tm.tmHeight > 0 ? tm.tmHeight + 1 : 14);
+  FitItemHeight();
+}
+
+void OwnerDataListBox::FitItemHeight() {
+  // The row height of the form's font, as a list box of strings would have it.
+  const TEXTMETRICW tm = TextMeter(form_.Font()).Metrics();
+  SetItemHeight(tm.tmHeight > 0 ? tm.tmHeight + 1 : form_.Scale(14));
+}
+
+void OwnerDataListBox::Rescale(int oldDpi) {
+  ListBox::Rescale(oldDpi);
+  FitItemHeight();
 }
 
 bool OwnerDataListBox::HandleDrawItem(const DRAWITEMSTRUCT& item) {
@@ -116,11 +126,11 @@ bool OwnerDataListBox::HandleDrawItem(const DRAWITEMSTRUCT& item) {
       std::string text;
       RunHandler([&] { text = rowText(row); });
       const std::wstring wide = Widen(text);
-      SelectGuard font(item.hDC, DialogFont());
+      SelectGuard font(item.hDC, form_.Font());
       SetBkMode(item.hDC, TRANSPARENT);
       SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       RECT r = item.rcItem;
-      r.left += 2;
+      r.left += form_.Scale(2);
       DrawTextW(item.hDC, wide.c_str(), static_cast<int>(wide.size()), &r,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
@@ -232,11 +242,17 @@ void ListView::CreateWindows(HWND parent) {
     std::wstring caption = Widen(Translated(columns_[i].c_str()));
     LVCOLUMNW c = {};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    c.cx = 100;
+    c.cx = form_.Scale(100);
     c.pszText = caption.data();
     c.iSubItem = static_cast<int>(i);
     SendMessageW(hwnd_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&c));
   }
+}
+
+void ListView::Rescale(int oldDpi) {
+  Control::Rescale(oldDpi);
+  // Columns keep the width they have, the user's included, at the new scale.
+  for (int i = 0; i < ColumnCount(); ++i) SetColumnWidth(i, MulDiv(ColumnWidth(i), form_.Dpi(), oldDpi));
 }
 
 void ListView::Retranslate() {

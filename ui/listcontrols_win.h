@@ -43,6 +43,7 @@ class OwnerDataListBox : public ListBox {
   static std::unique_ptr<Control> Make(Form& form, const ControlDecl& decl, int id);
   void CreateWindows(HWND parent) override;
   bool HandleDrawItem(const DRAWITEMSTRUCT& item) override;
+  void Rescale(int oldDpi) override;
 
   // Sets the number of rows: rows past it go, new rows come at the end; the rows that stay keep
   // their selection.
@@ -62,6 +63,9 @@ class OwnerDataListBox : public ListBox {
 
   std::function<std::string(int row)> rowText;
   std::function<void(OwnerDataListBox&, HDC dc, const RECT& rect, int row, bool selected)> onDrawItem;
+
+ private:
+  void FitItemHeight();
 };
 
 class ListView : public Control {
@@ -70,6 +74,7 @@ class ListView : public Control {
   void CreateWindows(HWND parent) override;
   bool HandleNotify(NMHDR* nm, LRESULT& result) override;
   void Retranslate() override;
+  void Rescale(int oldDpi) override;
   int ColumnCount() const;
   int ColumnWidth(int col) const;
   void SetColumnWidth(int col, int width);

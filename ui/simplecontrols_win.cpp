@@ -56,12 +56,18 @@ void Label::CreateWindows(HWND parent) {
 void Label::FitText() {
   if (!autoWidth_ && !autoHeight_) return;
   const bool wrapped = (decl_.options & opt::WordWrap) && !autoWidth_;
-  const SIZE text = TextMeter(DialogFont()).Box(Text(), wrapped ? decl_.width : 0,
+  // Measured in the label's own font at the form's dpi, so the text fits at every scale.
+  const SIZE text = TextMeter(form_.Font()).Box(Text(), wrapped ? form_.Scale(decl_.width) : 0,
                                                 DT_NOCLIP | (wrapped ? DT_WORDBREAK : 0));
   RECT now;
   GetClientRect(hwnd_, &now);
   SetWindowPos(hwnd_, nullptr, 0, 0, autoWidth_ ? text.cx : now.right, autoHeight_ ? text.cy : now.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Label::Rescale(int oldDpi) {
+  Control::Rescale(oldDpi);
+  FitText();
 }
 
 void Label::SetText(const std::string& text) {
@@ -222,14 +228,16 @@ void TrackBar::SetPosition(int pos) {
 void SpinEdit::CreateWindows(HWND parent) {
   // The up-down takes its room from the right of the edit (UDS_ALIGNRIGHT), so both together
   // fill the declared width.
-  const int arrows = 16;
+  const int arrows = form_.Scale(16);
   const ControlDecl& d = decl_;
+  const RECT place = DeclaredPlace();
   hwnd_ = MakeWindow("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ((d.options & opt::ReadOnly) ? ES_READONLY : 0),
                      WS_EX_CLIENTEDGE, parent, d.text && *d.text ? d.text : "0");
   DWORD style = WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
   if (!(d.options & opt::Hidden)) style |= WS_VISIBLE;
   if (d.options & opt::Disabled) style |= WS_DISABLED;
-  updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", style, 0, 0, arrows, d.height, parent, nullptr, ThisModule(), nullptr);
+  updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", style, 0, 0, arrows, place.bottom - place.top, parent, nullptr,
+                            ThisModule(), nullptr);
   LYRANE_THROW_LAST_ERROR_IF(!updown_, "CreateWindowExW", "Cannot create the control " + name_);
   SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
   FitToDeclaredWidth();
@@ -243,8 +251,15 @@ void SpinEdit::Rebuddy() {
   FitToDeclaredWidth();
 }
 
-RECT SpinEdit::DesignBounds() const {
-  return {decl_.left, decl_.top, decl_.left + decl_.width, decl_.top + decl_.height};
+RECT SpinEdit::DesignBounds() const { return DeclaredPlace(); }
+
+void SpinEdit::Rescale(int oldDpi) {
+  // The edit takes the whole row again and the up-down, at its new width, its right end.
+  Control::Rescale(oldDpi);
+  const RECT place = DeclaredPlace();
+  SetWindowPos(updown_, nullptr, 0, 0, form_.Scale(16), place.bottom - place.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Rebuddy();
 }
 
 void SpinEdit::Relayout(const RECT& place) {
@@ -262,8 +277,8 @@ void SpinEdit::FitToDeclaredWidth() {
   HWND parent = GetParent(hwnd_);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&ud), 2);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&ed), 2);
-  RECT design = Bounds();
-  int right = design.left + (decl_.width ? decl_.width : 0);
+  const RECT design = Bounds(), declared = DeclaredPlace();
+  int right = design.left + (declared.right - declared.left);
   int delta = right - ud.right;
   if (!decl_.width || delta == 0) return;
   SetWindowPos(hwnd_, nullptr, 0, 0, ed.right - ed.left + delta, ed.bottom - ed.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

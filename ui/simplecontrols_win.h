@@ -29,6 +29,7 @@ class Label : public Control {
   // A label declared without a size keeps fitting its text; a wrapped label declared with a
   // width and no height keeps its width and grows to the lines its text takes.
   void SetText(const std::string& text) override;
+  void Rescale(int oldDpi) override;
 
  private:
   void FitText();
@@ -109,6 +110,7 @@ class SpinEdit : public Control {
   // The declared row, and the edit with the up-down beside it.
   RECT DesignBounds() const override;
   void Relayout(const RECT& place) override;
+  void Rescale(int oldDpi) override;
 
  private:
   void FitToDeclaredWidth();

@@ -1,7 +1,8 @@
 // bench_configopen: time to open the configuration dialog over a settings object with many
 // bindings, against the same with none: ConfigWnd built, shown, its queue pumped until empty after
 // UpdateWindow (every control has painted), then destroyed and the queue pumped again. The two
-// sizes alternate run by run (ABBA), so machine noise falls on both alike.
+// sizes alternate run by run (ABBA), so machine noise falls on both alike. By default it runs as a
+// copy of itself started at 144 dpi (--dpi N for another; --dpi 0 measures at the screen's own).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "base/widetext_win.h"
 #include "config_ui/configwnd_win.h"
 #include "settings/commtypes.h"
 #include "settings/config.h"
 #include "settings/hotkeyinfo.h"
 #include "settings/system_win.h"
+#include "testhost/winampsim.h"
 #include "tests/support/benchstats.h"
+#include "tests/win/ui/dpichild_win.h"
+#include "ui/dpi_win.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ struct Options {
   int runs = 20;
   int warmup = 3;
   bool breakdown = false;
+  int dpi = 144;
 };
 
 double gTicksPerMs = 1;
@@ -209,8 +215,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                           .Int("--runs", o.runs)
                           .Int("--warmup", o.warmup)
                           .Flag("--breakdown", o.breakdown)
+                          .Int("--dpi", o.dpi)
                           .Parse(argc, argv);
-  return parsed && o.bindings > 0 && o.runs > 0 && o.warmup >= 0;
+  return parsed && o.bindings > 0 && o.runs > 0 && o.warmup >= 0 && o.dpi >= 0;
 }
 
 }  // namespace
@@ -223,9 +230,20 @@ int main(int argc, char** argv) {
             "  --bindings  bindings in the loaded settings (500; at most 528)\n"
             "  --runs      measured openings per size (20)\n"
             "  --warmup    openings per size discarded first (3)\n"
-            "  --breakdown also time the rows' texts alone and the same rows in a bare list view\n");
+            "  --breakdown also time the rows' texts alone and the same rows in a bare list view\n"
+            "  --dpi       the screen's dpi to measure at, in a copy of this program started at it (144);\n"
+            "              0 measures here, at the dpi this program has\n");
     return 2;
   }
+  if (o.dpi && !dpichild::ChildDpi()) {
+    // Wine reads the dpi when a process starts: the measuring is done by a copy started at it.
+    std::wstring args;
+    for (int i = 1; i < argc; ++i) args += L"\"" + Widen(argv[i]) + L"\" ";
+    const int code = dpichild::RunAtDpi(o.dpi, args, 30 * 60 * 1000, true);
+    if (code < 0) fprintf(stderr, "bench_configopen: the copy at %d dpi did not run\n", o.dpi);
+    return code < 0 ? 1 : code;
+  }
+  testhost::MakeProcessDpiAware();  // as Winamp 5
   LARGE_INTEGER freq;
   QueryPerformanceFrequency(&freq);
   gTicksPerMs = static_cast<double>(freq.QuadPart) / 1e3;
@@ -260,6 +278,7 @@ int main(int argc, char** argv) {
   auto wineVersion = ntdll ? reinterpret_cast<WineVersionFn>(GetProcAddress(ntdll, "wine_get_version")) : nullptr;
   printf("configuration dialog built, shown, painted and destroyed, %s%s\n", wineVersion ? "Wine " : "Windows",
          wineVersion ? wineVersion() : "");
+  printf("at %d dpi (the dialog %d x %d)\n", ScreenDpi(), ScaleToDpi(526, ScreenDpi()), ScaleToDpi(402, ScreenDpi()));
   printf("%d measured openings per size after %d discarded, sizes alternating\n\n", o.runs, o.warmup);
   printf("%-9s %10s %10s %10s %10s %10s %10s\n", "bindings", "median ms", "p90 ms", "min ms", "max ms", "built at",
          "painted at");
