@@ -76,7 +76,7 @@ std::vector<ControlDecl> Controls() {
        .text = "Hi&bernate"},
       {.name = "rbPowerOff", .kind = radio, .parent = "tsOptions", .left = 40, .top = 168, .width = 145, .height = 17,
        .text = "&Power off"},
-      {.name = "cbmkbSupport", .kind = check, .parent = "tsOptions", .left = 8, .top = 192, .width = 177, .height = 17,
+      {.name = "cbmkbSupport", .kind = check, .parent = "tsOptions", .left = 8, .top = 192, .width = 183, .height = 17,
        .text = "&Multimedia keyboard support",
        .hint = "This option turns on/off the Lyrane multimedia keyboard support.\r\n"
                "Please note, that this support is not guaranted.\r\n"},
@@ -215,9 +215,9 @@ void ConfigWnd::FormCreate() {
   aDefault_ = &form_.action("aDefault");
 
   ShowCaption();
-  lvCommandList_->SetColumnWidth(0, settings_.CfgWndCol1Width);
-  lvCommandList_->SetColumnWidth(1, settings_.CfgWndCol2Width);
-  lvCommandList_->SetColumnWidth(2, settings_.CfgWndCol3Width);
+  lvCommandList_->SetColumnWidth(0, form_.Scale(settings_.CfgWndCol1Width));
+  lvCommandList_->SetColumnWidth(1, form_.Scale(settings_.CfgWndCol2Width));
+  lvCommandList_->SetColumnWidth(2, form_.Scale(settings_.CfgWndCol3Width));
   lvCommandList_->BeginUpdate();
   for (int i = 0; i < working_.Count(); ++i) AppendRow(working_[i]);
   lvCommandList_->EndUpdate();
@@ -459,9 +459,9 @@ void ConfigWnd::Apply() {
     if (links_.setTrackInfoOpacity) links_.setTrackInfoOpacity(settings_.tiOptions.AlphaBlend);
   });
   step([&] {
-    settings_.CfgWndCol1Width = lvCommandList_->ColumnWidth(0);
-    settings_.CfgWndCol2Width = lvCommandList_->ColumnWidth(1);
-    settings_.CfgWndCol3Width = lvCommandList_->ColumnWidth(2);
+    settings_.CfgWndCol1Width = form_.Unscale(lvCommandList_->ColumnWidth(0));
+    settings_.CfgWndCol2Width = form_.Unscale(lvCommandList_->ColumnWidth(1));
+    settings_.CfgWndCol3Width = form_.Unscale(lvCommandList_->ColumnWidth(2));
   });
 }
 

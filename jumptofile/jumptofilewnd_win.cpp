@@ -98,7 +98,8 @@ JumpToFileWnd::JumpToFileWnd(Settings& settings, TagReaderSource tagReaders)
   onClose = [this](Form&, CloseAction&) { FormClose(); };
   Create(nullptr);
   SetCaption(info().ProductTitle + ": " + Tr(kContext, "Jump to file"));
-  SetClientSize(settings_.jtfWidth, settings_.jtfHeight);
+  // The stored size is at 96 dpi, so it means the same on every screen.
+  SetClientSize(Scale(settings_.jtfWidth), Scale(settings_.jtfHeight));
   PlaceAsDeclared();  // centred for the stored size, not the declared one
 
   // A snapshot of the playlist: with the empty filter, row i is entry i.
@@ -152,8 +153,8 @@ bool JumpToFileWnd::FormActivate(WPARAM wParam, LPARAM lParam, LRESULT& result) 
 }
 
 void JumpToFileWnd::FormClose() {
-  settings_.jtfWidth = static_cast<std::uint16_t>(std::clamp(ClientWidth(), 0, 0xFFFF));
-  settings_.jtfHeight = static_cast<std::uint16_t>(std::clamp(ClientHeight(), 0, 0xFFFF));
+  settings_.jtfWidth = static_cast<std::uint16_t>(std::clamp(Unscale(ClientWidth()), 0, 0xFFFF));
+  settings_.jtfHeight = static_cast<std::uint16_t>(std::clamp(Unscale(ClientHeight()), 0, 0xFFFF));
 }
 
 // The filter edit hands the paging and arrow keys and the wheel to the list, so the selection
