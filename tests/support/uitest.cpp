@@ -379,6 +379,19 @@ bool Painted(HWND wnd) {
   return Answering(wnd);
 }
 
+bool OnScreen(HWND wnd, POINT atClient, DWORD limitMs) {
+  ClientToScreen(wnd, &atClient);
+  const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
+  return PumpUntil(
+      [&] {
+        HDC screen = GetDC(nullptr);
+        const COLORREF c = GetPixel(screen, atClient.x, atClient.y);
+        ReleaseDC(nullptr, screen);
+        return c != CLR_INVALID && c != desktop;
+      },
+      limitMs);
+}
+
 void Answer(HWND box, int id) {
   WaitFor([&] { return GetDlgItem(box, id) != nullptr; }, 2000);
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);

@@ -119,6 +119,10 @@ bool PointerAt(POINT p, DWORD limitMs = 2000);
 // Has `wnd` and its children painted now, on whichever thread they run; true when that thread
 // answered.
 bool Painted(HWND wnd);
+// Waits until the screen shows `wnd` at the point `atClient` of its client area: Wine hands a
+// window's drawing to the X server a little after the paint, and a picture copied from the screen
+// before then shows the desktop. True when the pixel there is no longer the desktop's colour.
+bool OnScreen(HWND wnd, POINT atClient, DWORD limitMs = 3000);
 
 // Answers a dialog box of this process with the button `id` once the box holds that button.
 void Answer(HWND box, int id);

@@ -66,6 +66,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                               TrackInfoLinks{nullptr, [&plugins] { return plugins->TagReaders(); }});
     bar->ShowNoActivate();
     uitest::Painted(bar->hwnd());
+    uitest::OnScreen(bar->hwnd(), {4, 4});
     RECT r;
     GetWindowRect(bar->hwnd(), &r);
     taken += uitest::SaveScreenRect(Grown(r, 6), dir + "\\trackinfo-bar.bmp");
@@ -85,12 +86,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     MovePointer(600, 600);
     bar->Close();
     uitest::PumpUntil([&] { return !bar->Visible(); });
+    // ... and is gone from the screen too, so that the skinned bar below is not taken for it.
+    uitest::PumpUntil([&] {
+      HDC screen = GetDC(nullptr);
+      const COLORREF c = GetPixel(screen, r.left + 4, r.top + 4);
+      ReleaseDC(nullptr, screen);
+      return c == GetSysColor(COLOR_DESKTOP);
+    }, 3000);
 
     // The same bar in a classic skin: shown again, it takes the skin's pieces and colours.
     sim.skinName = "Classic";
     sim.positionMs = 151000;
     bar->ShowNoActivate();
     uitest::Painted(bar->hwnd());
+    uitest::OnScreen(bar->hwnd(), {4, 4});
     GetWindowRect(bar->hwnd(), &r);
     taken += uitest::SaveScreenRect(Grown(r, 6), dir + "\\trackinfo-bar-skin.bmp");
   }
