@@ -15,7 +15,6 @@ class PageControl : public Control {
   bool HandleNotify(NMHDR* nm, LRESULT& result) override;
   int ActivePageIndex() const;
   void SetActivePageIndex(int i);
-  int PageCount() const { return static_cast<int>(pages_.size()); }
   // The area pages fill, in the page control's parent's coordinates.
   RECT PageArea() const;
   void AddPage(class Page* page);

@@ -74,12 +74,6 @@ int ListBox::SelCount() const {
 void ListBox::SelectAll() {
   if (decl_.options & opt::MultiSelect) SendMessageW(hwnd_, LB_SETSEL, TRUE, -1);
 }
-int ListBox::ItemAtPos(int x, int y) const {
-  LRESULT r = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
-  if (HIWORD(r)) return -1;  // outside the client area or below the last row
-  int i = LOWORD(r);
-  return i < Count() ? i : -1;
-}
 void ListBox::SetItemHeight(int h) { SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, h); }
 void ListBox::BeginUpdate() { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }
 void ListBox::EndUpdate() {

@@ -27,7 +27,6 @@ class ListBox : public Control {
   void SetSelected(int i, bool on);
   int SelCount() const;
   void SelectAll();
-  int ItemAtPos(int x, int y) const;  // client coordinates; -1 below the last row
   void SetItemHeight(int h);
   void BeginUpdate();
   void EndUpdate();

@@ -31,11 +31,6 @@ struct LngResult {
 
 LngResult ParseLng(std::string_view text, LngTable& out);
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-// UTF-8 (valid) to UTF-16.
-std::u16string Utf8ToUtf16(std::string_view text);
 
 // One entry as written in a file: its escapes applied.
 std::string EscapeLngText(const std::string& text, bool isKey);

@@ -72,11 +72,6 @@ void MenuItem::SetVisible(bool on) {
   if (parent_) parent_->Rebuild();
 }
 
-void MenuItem::SetDefault(bool on) {
-  default_ = on;
-  Refresh();
-}
-
 void MenuItem::SetShortcut(const Shortcut& s) {
   shortcut_ = s;
   Refresh();

@@ -55,8 +55,6 @@ class MenuItem : public ActionClient {
   void SetEnabled(bool on);
   bool Visible() const { return visible_; }
   void SetVisible(bool on);
-  bool IsDefault() const { return default_; }
-  void SetDefault(bool on);
   bool radioItem = false;
   // The caption passes through the text lookup; names shown as they are (the languages) do not.
   bool translated = true;

@@ -99,7 +99,6 @@ void Edit::HandleCommand(WORD code) {
 
 void Edit::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
 
-void Edit::SetReadOnly(bool on) { SendMessageW(hwnd_, EM_SETREADONLY, on ? TRUE : FALSE, 0); }
 
 void Edit::SetMaxLength(int chars) { SendMessageW(hwnd_, EM_LIMITTEXT, chars > 0 ? chars : 0, 0); }
 
@@ -213,8 +212,6 @@ void TrackBar::SetRange(int min, int max) {
   SendMessageW(hwnd_, TBM_SETRANGEMAX, TRUE, max);
   HandleScroll();
 }
-int TrackBar::Min() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETRANGEMIN, 0, 0)); }
-int TrackBar::Max() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETRANGEMAX, 0, 0)); }
 void TrackBar::SetPageSize(int n) { SendMessageW(hwnd_, TBM_SETPAGESIZE, 0, n); }
 void TrackBar::SetFrequency(int n) { SendMessageW(hwnd_, TBM_SETTICFREQ, n, 0); }
 int TrackBar::Position() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0)); }

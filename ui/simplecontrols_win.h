@@ -42,7 +42,6 @@ class Edit : public Control {
   void CreateWindows(HWND parent) override;
   void HandleCommand(WORD code) override;
   void SelectAll();
-  void SetReadOnly(bool on);
   // At most `chars` characters can be typed or pasted in (0: the system's limit).
   void SetMaxLength(int chars);
 };
@@ -81,8 +80,6 @@ class TrackBar : public Control {
   void CreateWindows(HWND parent) override;
   void HandleScroll() override;
   void SetRange(int min, int max);
-  int Min() const;
-  int Max() const;
   void SetPageSize(int n);
   void SetFrequency(int n);
   int Position() const;

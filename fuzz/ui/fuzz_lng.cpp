@@ -1,9 +1,10 @@
-// Any bytes as a language file: the reader never crashes, and what it accepts, written out again,
-// reads back as the same table.
+// Any bytes as a language file: the reader never crashes, what it accepts is UTF-8, and written
+// out again it reads back as the same table.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "base/textcodec.h"
 #include "ui/lng.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (!r.ok) return 0;
   lyrane::LngTable again;
   if (!lyrane::ParseLng(lyrane::FormatLng(table, "round trip"), again).ok || again != table) std::abort();
+  // Only UTF-8 is taken, so every text decodes.
   for (const auto& [section, entries] : table)
-    for (const auto& [key, value] : entries) (void)lyrane::Utf8ToUtf16(value);
+    for (const auto& [key, value] : entries)
+      if (std::u16string wide; !lyrane::DecodeUtf8(value, wide)) std::abort();
   return 0;
 }

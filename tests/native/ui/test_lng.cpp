@@ -78,8 +78,11 @@ TEST(Lng, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(back, table);
 }
 
-TEST(Lng, Utf8ToUtf16) {
-  EXPECT_EQ(Utf8ToUtf16("A\xC3\xA4\xD0\x96\xE2\x82\xAC\xF0\x9F\x8E\xB5"), u"A\u00E4\u0416\u20AC\U0001F3B5");
+TEST(Lng, TakesEveryLengthOfUtf8AndRefusesAnOverlongForm) {
+  LngTable table;
+  ASSERT_TRUE(ParseLng("[S]\nA=A\xC3\xA4\xD0\x96\xE2\x82\xAC\xF0\x9F\x8E\xB5\n", table).ok);
+  EXPECT_EQ(table["S"]["A"], "A\xC3\xA4\xD0\x96\xE2\x82\xAC\xF0\x9F\x8E\xB5");
+  EXPECT_FALSE(ParseLng("[S]\nA=\xC0\xAF\n", table).ok);
 }
 
 }  // namespace
