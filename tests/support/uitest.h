@@ -77,7 +77,8 @@ InputBarrier& Barrier();
 // thread's messages, `settleMs` long (so they work from a driving thread as well).
 void Key(WORD vk, bool up, DWORD settleMs = 30);
 // Presses the keys in order, then releases them in reverse order; pumps `afterMs` at the end.
-void Chord(const std::vector<WORD>& keys, DWORD settleMs = 30, DWORD afterMs = 60);
+// The caller waits for what the keys should do: a fixed pause here would only hide a slow run.
+void Chord(const std::vector<WORD>& keys, DWORD settleMs = 30, DWORD afterMs = 0);
 // A mouse event at a screen point. The point goes with every event: under Wine a button event
 // without one may be delivered where the pointer was before its last move.
 void MouseAt(POINT screen, DWORD flags);

@@ -224,7 +224,7 @@ TEST_F(HotkeyEditTest, AHeldKeyCapturesOnceAndTheSameTextReportsNoChange) {
   EXPECT_EQ(changes, 1);
   // Pressed again: captured again, but the text is the same.
   Chord({'A'});
-  EXPECT_EQ(Shown(), "A");
+  EXPECT_TRUE(Shows("A")) << Shown();
   EXPECT_EQ(changes, 1);
   // A held Ctrl repeats too, without flicker or change reports. Its repeats capture nothing:
   // a click in between stays in the text (the button is up again, but buttons are not compared).

@@ -420,7 +420,7 @@ TEST_F(NewHotkeyWndTest, TheArgumentIsChosenOverTheDialogBeforeTheBindingIsAdded
     SCOPED_TRACE(static_cast<int>(c.command));
     Choose(c.command);
     Chord({c.key});
-    ASSERT_TRUE(On("butAdd"));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return On("butAdd"); }));
     HWND owner = nullptr;
     const bool chooses = CommandProps(c.command) != CommandPropsKind::None;
     {

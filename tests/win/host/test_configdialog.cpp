@@ -67,6 +67,7 @@ class ConfigDialog : public ::testing::Test {
 };
 
 TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
+  ASSERT_TRUE(uitest::Barrier().installed());  // before the plug-in's hooks, so called after them
   ASSERT_EQ(sim.LoadPlugins(), 1);
   // The windows of a case before this one (a dialog closed) moved the activation.
   uitest::LetWineTakeKeyState();
@@ -137,7 +138,8 @@ TEST_F(ConfigDialog, NothingMatchesWhileOpenAndAfterOkTheChangedBindingsAct) {
   for (const auto& p : presses) {
     sim.ClearRecord();
     Chord(p.keys);
-    testhost::WinampSim::Pump(200);
+    // Every hook before the barrier's has seen the keys, and what they sent Winamp has arrived.
+    ASSERT_TRUE(uitest::Barrier().Settle());
     EXPECT_EQ(Commands(), p.commands) << "after key " << *(p.keys.end() - 1);
   }
 }
