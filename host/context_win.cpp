@@ -23,6 +23,8 @@ namespace lyrane {
 
 namespace {
 
+constexpr const char* kCheckerRefused = "Cannot start the hotkey checker";
+
 // One step of a shut-down: whatever it throws goes to the log, and the next step runs anyway.
 // Nothing may cross back into Winamp, which would end it.
 template <class F>
@@ -55,8 +57,6 @@ bool PluginContext::Build() {
   ForgetHostWideCalls();
   PlaylistFolder();
   settings_ = CreateSettings();
-  // The menu and the configuration dialog ask the settings which power actions there are.
-  settings_->SetPowerInfo(std::make_unique<SystemPowerInfo>());
   LYRANE_FAULT_POINT("Init.Settings");
   // The command window is the single-copy marker: nothing else is made when it cannot be.
   try {
@@ -65,9 +65,6 @@ bool PluginContext::Build() {
     return false;
   }
   LYRANE_FAULT_POINT("Init.CommandWnd");
-  inPlugins_ = std::make_unique<InPluginList>();
-  LoadInPlugins(*inPlugins_, WinampDir + "Plugins");
-  LYRANE_FAULT_POINT("Init.InPlugins");
   if (!LoadSettings(settings_)) {
     ReportError("Error Cannot read Lyrane settings", "InitP", WinampWnd);
     return false;
@@ -80,9 +77,15 @@ bool PluginContext::Build() {
   // thread before the settings go. A modal dialog holding the settings (configuration, jump to
   // file, the guard's prompts) is ended by Quit before anything is freed.
   checker_ = std::make_unique<Checker>(settings());
-  // Without its thread no shortcut could ever match, and hooks could not live off Winamp's thread.
-  if (!checker_->Start()) throw std::runtime_error("Cannot start the hotkey checker");
+  // Its thread makes its window while the parts below are made; the end of Build waits for it.
+  if (!checker_->Launch()) throw std::runtime_error(kCheckerRefused);
   LYRANE_FAULT_POINT("Init.Checker");
+  // What the checker does not read is made meanwhile. The menu and the configuration dialog ask
+  // the settings which power actions there are.
+  settings_->SetPowerInfo(std::make_unique<SystemPowerInfo>());
+  inPlugins_ = std::make_unique<InPluginList>();
+  LoadInPlugins(*inPlugins_, WinampDir + "Plugins");
+  LYRANE_FAULT_POINT("Init.InPlugins");
   commandWnd_->Attach(settings(), [this](int command, const std::string& props) {
     RunCommand(command, props, MakeCommandTargets());
   });
@@ -99,6 +102,8 @@ bool PluginContext::Build() {
   trackInfoLinks.tagReaders = MakeTagReaderSource();
   trackInfo_ = std::make_unique<TrackInfoWnd>(settings(), ThisModule(), std::move(trackInfoLinks));
   LYRANE_FAULT_POINT("Init.TrackInfo");
+  // Without its window no shortcut could ever match, and hooks could not live off Winamp's thread.
+  if (!checker_->WaitForWindow()) throw std::runtime_error(kCheckerRefused);
   return true;
 }
 

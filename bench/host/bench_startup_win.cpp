@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,7 +141,8 @@ void Breakdown(const Options& o) {
   const int runs = o.runs < 5 ? o.runs : 5;
   // The imports: each loaded alone in a fresh process, then the plug-in itself.
   Rows imports;
-  std::vector<std::string> names, delayed;
+  std::vector<std::string> names;
+  std::set<std::string> broughtIn;  // every module some start added to the process
   std::vector<double> ownLoad, ownInit;
   for (int r = 0; r < runs; ++r) {
     for (const std::string& l : Lines(RunChild("gen_lyrane.dll imports"))) {
@@ -152,8 +154,8 @@ void Breakdown(const Options& o) {
         imports.Add(std::string(name) + " ms", ms);
         imports.Add(std::string(name) + " ws", ws);
         imports.Add(std::string(name) + " priv", priv);
-      } else if (sscanf(l.c_str(), "delayed %127s", name) == 1) {
-        if (r == 0) delayed.push_back(name);
+      } else if (sscanf(l.c_str(), "brought-in %127s", name) == 1) {
+        broughtIn.insert(name);
       } else if (sscanf(l.c_str(), "figures %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                         &v[6]) == kFigureCount) {
         ownLoad.push_back(v[kLoad]);
@@ -176,11 +178,9 @@ void Breakdown(const Options& o) {
   printf("%-16s %10.2f %10.2f %10.2f\n", "all of them", ms, ws, priv);
   printf("then gen_lyrane.dll itself: LoadLibrary %.2f ms, init %.2f ms\n", lyrane_test::Median(ownLoad),
          lyrane_test::Median(ownInit));
-  if (!delayed.empty()) {
-    printf("loaded on first call instead (delay-loaded):");
-    for (const std::string& n : delayed) printf(" %s", n.c_str());
-    printf("\n");
-  }
+  printf("modules the plug-in's load and init added to the stand-in's process:");
+  for (const std::string& n : broughtIn) printf(" %s", n.c_str());
+  printf("\n");
 
   // The step points of the copy that notes them.
   Rows steps;

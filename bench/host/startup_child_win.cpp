@@ -7,13 +7,14 @@
 // It prints lines of figures for the parent to read:
 //   figures LOAD_MS INIT_MS QUIT_MS WS_MB PRIV_MB WS_END_MB PRIV_END_MB   (growth since before load)
 //   import NAME MS WS_MB PRIV_MB            (imports: each library the plug-in imports, loaded alone)
-//   delayed NAME                            (imports: each library it loads on first call)
+//   brought-in NAME                         (imports: each module the plug-in's load and init added)
 //   mark init|quit NAME MS                  (marks: the time each step took)
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,12 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-// --- the libraries a PE file names: its imports, and those it loads on first call ---
+// --- the libraries a plug-in brings in ---
 
-struct Imports {
-  std::vector<std::string> atLoad, delayed;
-};
-
-Imports ImportsOf(const std::string& path) {
-  Imports found;
+// The libraries the file imports by its import directory (not those it loads on first call:
+// MinGW's linker leaves the delay-import directory empty, so they are seen as loaded modules).
+std::vector<std::string> ImportsOf(const std::string& path) {
+  std::vector<std::string> found;
   std::string bytes;
   if (!ReadWhole(path, bytes) || bytes.size() < sizeof(IMAGE_DOS_HEADER)) return found;
   auto at = [&](size_t offset, size_t size) { return offset <= bytes.size() && size <= bytes.size() - offset; };
@@ -97,16 +96,22 @@ Imports ImportsOf(const std::string& path) {
        o += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
     const auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(bytes.data() + o);
     if (!d->Name) break;
-    found.atLoad.push_back(nameAt(d->Name));
-  }
-  const IMAGE_DATA_DIRECTORY& delayed = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT];
-  for (size_t o = offsetOf(delayed.VirtualAddress); o && at(o, sizeof(IMAGE_DELAYLOAD_DESCRIPTOR));
-       o += sizeof(IMAGE_DELAYLOAD_DESCRIPTOR)) {
-    const auto* d = reinterpret_cast<const IMAGE_DELAYLOAD_DESCRIPTOR*>(bytes.data() + o);
-    if (!d->DllNameRVA) break;
-    found.delayed.push_back(nameAt(d->DllNameRVA));
+    found.push_back(nameAt(d->Name));
   }
   return found;
+}
+
+// The base names of the modules loaded in this process.
+std::set<std::string> LoadedModules() {
+  std::set<std::string> names;
+  HMODULE modules[1024];
+  DWORD bytes = 0;
+  if (!EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &bytes)) return names;
+  for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 1024; ++i) {
+    char name[MAX_PATH];
+    if (GetModuleBaseNameA(GetCurrentProcess(), modules[i], name, MAX_PATH)) names.insert(CharLowerA(name));
+  }
+  return names;
 }
 
 void(__cdecl* gQuit)() = nullptr;
@@ -159,8 +164,7 @@ int main(int argc, char** argv) {
   testhost::WinampSim::Pump(0);
   const std::string path = sim.folder() + "Plugins\\" + argv[1];
   if (mode == "imports") {
-    const Imports imports = ImportsOf(path);
-    for (const std::string& name : imports.atLoad) {
+    for (const std::string& name : ImportsOf(path)) {
       const Memory before = MemoryNow();
       const long long t0 = Now();
       const HMODULE m = LoadLibraryA(name.c_str());
@@ -169,8 +173,8 @@ int main(int argc, char** argv) {
       if (m) printf("import %s %.3f %.3f %.3f\n", name.c_str(), ms, after.workingSetMb - before.workingSetMb,
                     after.privateMb - before.privateMb);
     }
-    for (const std::string& name : imports.delayed) printf("delayed %s\n", name.c_str());
   }
+  const std::set<std::string> modulesBefore = LoadedModules();
   const Memory before = MemoryNow();
   const long long t0 = Now();
   const HMODULE own = LoadLibraryW(Wide(path).c_str());
@@ -187,6 +191,9 @@ int main(int argc, char** argv) {
     FreeLibrary(own);
     return 1;
   }
+  if (mode == "imports")
+    for (const std::string& name : LoadedModules())
+      if (!modulesBefore.count(name)) printf("brought-in %s\n", name.c_str());
   gQuit = p.record->quit;
   p.record->quit = TimedQuit;
   sim.Close();  // Winamp 5: the main window goes, then quit
