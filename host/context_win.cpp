@@ -102,6 +102,8 @@ bool PluginContext::Build() {
   trackInfoLinks.tagReaders = MakeTagReaderSource();
   trackInfo_ = std::make_unique<TrackInfoWnd>(settings(), ThisModule(), std::move(trackInfoLinks));
   LYRANE_FAULT_POINT("Init.TrackInfo");
+  // Loading the key-hook library runs nothing of it: it is bound at the end of Run.
+  hookModule_ = LoadHookLibrary(JoinPath(WinampDir, "Plugins\\lyranehk.dll"));
   // Without its window no shortcut could ever match, and hooks could not live off Winamp's thread.
   if (!checker_->WaitForWindow()) throw std::runtime_error(kCheckerRefused);
   return true;
@@ -125,8 +127,7 @@ void PluginContext::Run() {
   subclass_ = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, settings(), *dataModule_, std::move(links));
   LYRANE_FAULT_POINT("Init.Started");
   resume_ = LoadPlaylist(settings());
-  hookLibrary_ = std::make_unique<HookLibrary>(JoinPath(WinampDir, "Plugins\\lyranehk.dll"), commandWnd_->hwnd(),
-                                               *checker_);
+  hookLibrary_ = std::make_unique<HookLibrary>(hookModule_, commandWnd_->hwnd(), *checker_);
   LYRANE_FAULT_POINT("Init.HookLibrary");
 }
 
