@@ -127,7 +127,7 @@ void PluginContext::Run() {
   subclass_ = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, settings(), *dataModule_, std::move(links));
   LYRANE_FAULT_POINT("Init.Started");
   resume_ = LoadPlaylist(settings());
-  hookLibrary_ = std::make_unique<HookLibrary>(hookModule_, commandWnd_->hwnd(), *checker_);
+  hookLibrary_ = std::make_unique<HookLibrary>(std::exchange(hookModule_, nullptr), commandWnd_->hwnd(), *checker_);
   LYRANE_FAULT_POINT("Init.HookLibrary");
 }
 
@@ -192,6 +192,10 @@ void PluginContext::Teardown() noexcept {
     if (dataModule_) dataModule_->powerControl()->Stop();
   });
   Free("StopHookLibrary", hookLibrary_);
+  // Loaded by a start that failed before binding it: nothing of it ran, so it goes again.
+  Step("UnloadHookLibrary", [this] {
+    if (HMODULE unbound = std::exchange(hookModule_, nullptr)) FreeLibrary(unbound);
+  });
   Free("StopResume", resume_);
   Free("UnsubclassWinamp", subclass_);
   Free("FreeTrackInfo", trackInfo_);
