@@ -17,15 +17,11 @@ function(lyrane_delayed_import name)
   set(lib ${dir}/lib${name}_delayed.a)
   if(NOT EXISTS ${lib} OR ${LYRANE_IMPLIB_${name}} IS_NEWER_THAN ${lib})
     execute_process(COMMAND ${CMAKE_NM} ${LYRANE_IMPLIB_${name}} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
-    # Each function's thunk is a text symbol; on 32-bit x86 C names carry a leading underscore and
-    # stdcall ones their argument size, which -k leaves out of the name looked up at run time.
+    # Each function's thunk is a text symbol named as the function (x86_64 names are undecorated).
     string(REGEX MATCHALL "[0-9a-fA-F]+ T [^\r\n]+" thunks "${symbols}")
     set(exports "")
     foreach(t IN LISTS thunks)
       string(REGEX REPLACE "^[0-9a-fA-F]+ T " "" fn "${t}")
-      if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-        string(REGEX REPLACE "^_" "" fn "${fn}")
-      endif()
       string(APPEND exports "  ${fn}\n")
     endforeach()
     if(exports STREQUAL "")
@@ -33,19 +29,23 @@ function(lyrane_delayed_import name)
     endif()
     file(MAKE_DIRECTORY ${dir})
     file(WRITE ${def} "LIBRARY ${name}.dll\nEXPORTS\n${exports}")
-    set(kill)
-    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-      set(kill -k)
-    endif()
-    execute_process(COMMAND ${CMAKE_DLLTOOL} ${kill} --input-def ${def} --dllname ${name}.dll --output-delaylib ${lib}
+    execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --dllname ${name}.dll --output-delaylib ${lib}
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
   add_library(${tgt} STATIC IMPORTED GLOBAL)
   set_target_properties(${tgt} PROPERTIES IMPORTED_LOCATION ${lib})
 endfunction()
 
+# The 32-bit delay-load libraries of this dlltool leave their address table empty in the image, so
+# the first call jumps to address 0: the i686 build imports the libraries as usual, under the same
+# target names.
 if(WIN32)
   foreach(name comctl32 comdlg32 msimg32 oleaut32)
-    lyrane_delayed_import(${name})
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+      add_library(lyrane_delayed_${name} INTERFACE)
+      target_link_libraries(lyrane_delayed_${name} INTERFACE ${name})
+    else()
+      lyrane_delayed_import(${name})
+    endif()
   endforeach()
 endif()

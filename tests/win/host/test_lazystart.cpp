@@ -21,6 +21,10 @@ using namespace lyrane;
 
 bool Loaded(const char* library) { return GetModuleHandleA(library) != nullptr; }
 
+// The 32-bit build imports them with the library as before (its toolchain's delay-load libraries
+// are broken), so there only the parts that use them are checked.
+constexpr bool kLoadedOnFirstCall = sizeof(void*) == 8;
+
 HWND FindConfigDialog() { return uitest::FindTopWindow("LyraneForm", info().ProductTitle + ": Config dialog"); }
 
 class LazyStart : public ::testing::Test {
@@ -44,10 +48,12 @@ class LazyStart : public ::testing::Test {
 TEST_F(LazyStart, StartLoadsNoneOfThemAndEachLoadsWhenItsPartIsFirstUsed) {
   sim.AddFile("C:\\Music\\one.mp3");
   // This program itself uses none of them, so whatever loads them later is the plug-in.
-  for (const char* library : {"comctl32.dll", "comdlg32.dll", "msimg32.dll"}) ASSERT_FALSE(Loaded(library)) << library;
+  if (kLoadedOnFirstCall)
+    for (const char* library : {"comctl32.dll", "comdlg32.dll", "msimg32.dll"}) ASSERT_FALSE(Loaded(library)) << library;
   ASSERT_EQ(sim.LoadPlugins(), 1);
-  for (const char* library : {"comctl32.dll", "comdlg32.dll", "msimg32.dll"})
-    EXPECT_FALSE(Loaded(library)) << library << " was loaded by the plug-in's start";
+  if (kLoadedOnFirstCall)
+    for (const char* library : {"comctl32.dll", "comdlg32.dll", "msimg32.dll"})
+      EXPECT_FALSE(Loaded(library)) << library << " was loaded by the plug-in's start";
 
   // A new track: the bar pops up and lays its text over the skin with TransparentBlt, without the
   // common controls.
@@ -59,7 +65,7 @@ TEST_F(LazyStart, StartLoadsNoneOfThemAndEachLoadsWhenItsPartIsFirstUsed) {
       },
       3000))
       << "the bar did not show and draw";
-  EXPECT_FALSE(Loaded("comctl32.dll"));
+  if (kLoadedOnFirstCall) EXPECT_FALSE(Loaded("comctl32.dll"));
 
   // The configuration dialog is a form of common controls: Winamp's configure button opens it,
   // another thread plays the user who sees it and closes it.
