@@ -160,7 +160,7 @@ bool Checker::Sync() {
          result == 1;
 }
 
-bool Checker::Start() {
+bool Checker::Launch() {
   PublishBindings(settings_.Hotkeys);
   windowReady_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   if (!windowReady_) return false;
@@ -169,6 +169,11 @@ bool Checker::Start() {
     windowReady_.reset();
     return false;
   }
+  return true;
+}
+
+bool Checker::WaitForWindow() {
+  if (!thread_) return false;
   // The window's handle goes into the shared block at the end of start-up.
   HANDLE waitFor[2] = {windowReady_.get(), thread_.get()};
   WaitForMultipleObjects(2, waitFor, FALSE, kStartTimeoutMs);
@@ -180,6 +185,11 @@ bool Checker::Start() {
 void Checker::Stop() {
   bool ended = true;
   if (thread_) {
+    // A thread still making its window has no queue to end yet: it is let finish that first.
+    if (windowReady_ && !window()) {
+      HANDLE waitFor[2] = {windowReady_.get(), thread_.get()};
+      WaitForMultipleObjects(2, waitFor, FALSE, kStartTimeoutMs);
+    }
     if (const HWND wnd = window()) SendMessageTimeoutA(wnd, kCheckerQuit, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, nullptr);
     else PostThreadMessageA(GetThreadId(thread_.get()), WM_QUIT, 0, 0);
     ended = WaitForSingleObject(thread_.get(), kAnswerTimeoutMs) == WAIT_OBJECT_0;

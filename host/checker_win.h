@@ -31,7 +31,13 @@ class Checker {
   // Publishes the current bindings, creates the checker thread and waits until its window exists.
   // False when the thread or its window could not be made (or not in time): the thread has then
   // ended again, and no shortcut could ever match.
-  bool Start();
+  bool Start() { return Launch() && WaitForWindow(); }
+  // Start in two halves, so that start-up goes on while the thread makes its window (a new
+  // thread's first window is slow: under Wine it opens the thread's own display connection).
+  // Launch publishes the bindings and creates the thread; false when it could not be made.
+  bool Launch();
+  // Waits until the thread's window exists; false as Start is, the thread then ended.
+  bool WaitForWindow();
   // Ends the thread: its window is destroyed in the thread itself, which ends its message loop.
   // Waits for the thread, then frees the published snapshot.
   void Stop();

@@ -23,6 +23,8 @@ namespace lyrane {
 
 namespace {
 
+constexpr const char* kCheckerRefused = "Cannot start the hotkey checker";
+
 // One step of a shut-down: whatever it throws goes to the log, and the next step runs anyway.
 // Nothing may cross back into Winamp, which would end it.
 template <class F>
@@ -53,8 +55,6 @@ bool PluginContext::Build() {
   ForgetHostWideCalls();
   PlaylistFolder();
   settings_ = CreateSettings();
-  // The menu and the configuration dialog ask the settings which power actions there are.
-  settings_->SetPowerInfo(std::make_unique<SystemPowerInfo>());
   LYRANE_FAULT_POINT("Init.Settings");
   // The command window is the single-copy marker: nothing else is made when it cannot be.
   try {
@@ -63,9 +63,6 @@ bool PluginContext::Build() {
     return false;
   }
   LYRANE_FAULT_POINT("Init.CommandWnd");
-  inPlugins_ = std::make_unique<InPluginList>();
-  LoadInPlugins(*inPlugins_, WinampDir + "Plugins");
-  LYRANE_FAULT_POINT("Init.InPlugins");
   if (!LoadSettings(settings_)) {
     ReportError("Error Cannot read Lyrane settings", "InitP", WinampWnd);
     return false;
@@ -78,9 +75,15 @@ bool PluginContext::Build() {
   // thread before the settings go. A modal dialog holding the settings (configuration, jump to
   // file, the guard's prompts) is ended by Quit before anything is freed.
   checker_ = std::make_unique<Checker>(settings());
-  // Without its thread no shortcut could ever match, and hooks could not live off Winamp's thread.
-  if (!checker_->Start()) throw std::runtime_error("Cannot start the hotkey checker");
+  // Its thread makes its window while the parts below are made; the end of Build waits for it.
+  if (!checker_->Launch()) throw std::runtime_error(kCheckerRefused);
   LYRANE_FAULT_POINT("Init.Checker");
+  // What the checker does not read is made meanwhile. The menu and the configuration dialog ask
+  // the settings which power actions there are.
+  settings_->SetPowerInfo(std::make_unique<SystemPowerInfo>());
+  inPlugins_ = std::make_unique<InPluginList>();
+  LoadInPlugins(*inPlugins_, WinampDir + "Plugins");
+  LYRANE_FAULT_POINT("Init.InPlugins");
   commandWnd_->Attach(settings(), [this](int command, const std::string& props) {
     RunCommand(command, props, MakeCommandTargets());
   });
@@ -97,6 +100,10 @@ bool PluginContext::Build() {
   trackInfoLinks.tagReaders = MakeTagReaderSource();
   trackInfo_ = std::make_unique<TrackInfoWnd>(settings(), ThisModule(), std::move(trackInfoLinks));
   LYRANE_FAULT_POINT("Init.TrackInfo");
+  // Loading the key-hook library runs nothing of it: it is bound at the end of Run.
+  hookModule_ = LoadHookLibrary(JoinPath(WinampDir, "Plugins\\lyranehk.dll"));
+  // Without its window no shortcut could ever match, and hooks could not live off Winamp's thread.
+  if (!checker_->WaitForWindow()) throw std::runtime_error(kCheckerRefused);
   return true;
 }
 
@@ -118,8 +125,7 @@ void PluginContext::Run() {
   subclass_ = std::make_unique<Subclass>(WinampWnd, PlaylistWnd, settings(), *dataModule_, std::move(links));
   LYRANE_FAULT_POINT("Init.Started");
   resume_ = LoadPlaylist(settings());
-  hookLibrary_ = std::make_unique<HookLibrary>(JoinPath(WinampDir, "Plugins\\lyranehk.dll"), commandWnd_->hwnd(),
-                                               *checker_);
+  hookLibrary_ = std::make_unique<HookLibrary>(std::exchange(hookModule_, nullptr), commandWnd_->hwnd(), *checker_);
   LYRANE_FAULT_POINT("Init.HookLibrary");
 }
 
@@ -184,6 +190,10 @@ void PluginContext::Teardown() noexcept {
     if (dataModule_) dataModule_->powerControl()->Stop();
   });
   Free("StopHookLibrary", hookLibrary_);
+  // Loaded by a start that failed before binding it: nothing of it ran, so it goes again.
+  Step("UnloadHookLibrary", [this] {
+    if (HMODULE unbound = std::exchange(hookModule_, nullptr)) FreeLibrary(unbound);
+  });
   Free("StopResume", resume_);
   Free("UnsubclassWinamp", subclass_);
   Free("FreeTrackInfo", trackInfo_);

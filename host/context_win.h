@@ -66,6 +66,7 @@ class PluginContext {
   std::unique_ptr<TrackInfoWnd> trackInfo_;
   std::unique_ptr<Subclass> subclass_;
   std::unique_ptr<ResumePosition> resume_;  // My Playlist's seek, until Winamp takes it
+  HMODULE hookModule_ = nullptr;  // Winamp's Plugins\lyranehk.dll, loaded by Build until Run binds it
   std::unique_ptr<HookLibrary> hookLibrary_;
 };
 

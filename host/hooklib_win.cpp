@@ -77,13 +77,17 @@ void AbandonSharedBlock() {
 
 SharedBlock* TheSharedBlock() { return gCheckerBlock.load(std::memory_order_acquire); }
 
-HookLibrary::HookLibrary(const std::string& path, HWND commandWnd, Checker& checker) : checker_(checker) {
-  // The library itself stays loaded, as Winamp's plug-ins expect of it; nothing of it runs once
-  // the checker thread has ended. So its handle is not kept.
+HMODULE LoadHookLibrary(const std::string& path) {
   // The path is UTF-8: Winamp's folder may have a name the code page lacks.
   HMODULE library = LoadLibraryW(WidePath(path).c_str());
+  if (library) AddFaultLogModule(library);
+  return library;
+}
+
+HookLibrary::HookLibrary(HMODULE library, HWND commandWnd, Checker& checker) : checker_(checker) {
+  // The library itself stays loaded; nothing of it runs once the checker thread has ended. So its
+  // handle is not kept.
   if (!library) return;  // no global shortcuts; everything else works
-  AddFaultLogModule(library);
   if (MapSharedBlock()) {
     SharedBlock* block = gView->get();
     block->CommandWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(commandWnd));

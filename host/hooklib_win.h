@@ -24,12 +24,17 @@ void AbandonSharedBlock();
 // withdrawn.
 SharedBlock* TheSharedBlock();
 
+// Loads `path` (Winamp's Plugins\lyranehk.dll); null when it cannot be: the plug-in then runs
+// without global shortcuts. Nothing of the library runs until HookLibrary binds it, so start-up
+// loads it while the checker thread makes its window. It stays loaded, as Winamp's plug-ins expect.
+HMODULE LoadHookLibrary(const std::string& path);
+
 class HookLibrary {
  public:
-  // Start-up: load `path` (Winamp's Plugins\lyranehk.dll), fill the shared block with the two
-  // windows and call SetHooks(TRUE) on `checker`'s thread. A missing library, export or mapping
-  // is silent. The checker must outlive this object.
-  HookLibrary(const std::string& path, HWND commandWnd, Checker& checker);
+  // Start-up's end: fill the shared block with the two windows and call `library`'s
+  // SetHooks(TRUE) on `checker`'s thread. A missing library (null), export or mapping is silent.
+  // The checker must outlive this object.
+  HookLibrary(HMODULE library, HWND commandWnd, Checker& checker);
   // Shut-down: SetHooks(FALSE) on the checker thread, the broadcast that lets the system drop
   // the hooks elsewhere, CommandWindow := 0, and the mapping closed once the checker has shown
   // that it reads the block no more (else it stays mapped).

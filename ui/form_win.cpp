@@ -38,7 +38,9 @@ Form::~Form() {
 
 void Form::Create(HWND owner) {
   if (hwnd_) throw std::logic_error("Form " + name_ + " exists already");
-  InitUi();
+  // Only hints and controls need the common controls: a form without them (the track bar) does
+  // not load the library.
+  if (decl_.showHints || !decls_.empty()) InitUi();
   VisualStylesScope styles;
   RegisterUiClass(kFormClass, WndProc, CS_DBLCLKS, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
 

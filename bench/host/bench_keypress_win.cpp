@@ -24,19 +24,15 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "settings/config_win.h"
+#include "bench/host/benchfiles_win.h"
 #include "testhost/winampsim.h"
 #include "tests/support/benchstats.h"
-#include "tests/support/settingsfiles.h"
 #include "tests/support/uitest.h"
 
 namespace {
-
-using namespace lyrane;
 
 // The kinds of shortcut pressed; each is bound to Next.
 enum Chord : int { kSingleKey, kWindowsChord, kCtrlChord, kChordCount };
@@ -509,52 +505,6 @@ DWORD WINAPI PressingThread(LPVOID param) {
   return 0;
 }
 
-// --- the plug-in's files: the user's own are put back afterwards ---
-
-struct SavedFile {
-  std::string path;
-  bool existed = false;
-  bool read = false;
-  std::string bytes;
-};
-
-SavedFile Keep(const std::string& path) {
-  SavedFile f{path, GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, false, {}};
-  if (!f.existed) return f;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return f;
-  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  f.read = !in.bad();
-  return f;
-}
-
-// Puts the file back as it was; false (with a message) when that failed.
-bool PutBack(const SavedFile& f) {
-  if (!f.existed) return DeleteFileA(f.path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
-  WriteFileReplacing(f.path, f.bytes);
-  return true;
-}
-
-using lyrane_test::Bind;
-
-// A set like a user's, the measured key among them (the checker searches the sorted signatures).
-void WriteSettings() {
-  auto s = CreateSettings();
-  s->Enabled = true;
-  // My Playlist off: the stand-in quits here without Winamp writing its playlist first.
-  s->myPlaylistOptions.Enabled = false;
-  Bind(*s, "[91, 37]", WinampCommand::wacPrev);                          // Left Windows + Left
-  Bind(*s, "[91, 39]", WinampCommand::wacNext);                          // Left Windows + Right
-  Bind(*s, "[91, 38]", WinampCommand::wacVolUp);                         // Left Windows + Up
-  Bind(*s, "[91, 40]", WinampCommand::wacVolDown);                       // Left Windows + Down
-  Bind(*s, "[17, 162]", WinampCommand::wacVolUp, MouseWheel::mhForward);  // Left Ctrl + wheel forward
-  Bind(*s, "[17, 162, 39]", WinampCommand::wacNext);                     // Left Ctrl + Right
-  Bind(*s, "[17, 162, 18, 164, 80]", WinampCommand::wacPlayPause);       // Left Ctrl + Left Alt + P
-  Bind(*s, "[17, 162, 18, 164, 83]", WinampCommand::wacStop);            // Left Ctrl + Left Alt + S
-  Bind(*s, "[120]", WinampCommand::wacNext);                             // F9
-  SaveSettings(*s, nullptr);
-}
-
 // --- figures ---
 
 struct Figures {
@@ -665,17 +615,11 @@ int main(int argc, char** argv) {
   gTicksPerUs = static_cast<double>(freq.QuadPart) / 1e6;
   InitializeCriticalSection(&gArrivalLock);
 
-  const auto places = SettingsPlaces::OfThisModule();
-  // The plug-in writes its My Playlist backup there at quit.
-  const SavedFile kept[] = {Keep(places.userFolder + "\\config." + places.suffix),
-                            Keep(places.userFolder + "\\hotkeys." + places.suffix),
-                            Keep(places.userFolder + "\\playlist.m3u")};
-  for (const auto& f : kept)
-    if (f.existed && !f.read) {
-      fprintf(stderr, "bench_keypress: cannot read %s to put it back afterwards\n", f.path.c_str());
-      return 1;
-    }
-  WriteSettings();
+  // The plug-in writes its My Playlist backup at quit, so that file is kept too.
+  lyrane_bench::KeptSettings kept;
+  if (!kept.ok()) return 1;
+  // My Playlist off: the stand-in quits here without Winamp writing its playlist first.
+  lyrane_bench::WriteUserSettings(false);
 
   int rc = 0;
   {
@@ -748,17 +692,7 @@ int main(int argc, char** argv) {
     }
     sim.QuitPlugins();
   }
-  for (const auto& f : kept) {
-    bool restored = false;
-    try {
-      restored = PutBack(f);
-    } catch (const std::exception&) {
-    }
-    if (!restored) {
-      fprintf(stderr, "bench_keypress: cannot put back %s\n", f.path.c_str());
-      rc = 1;
-    }
-  }
+  if (!kept.PutBack()) rc = 1;
   if (rc) return rc;
 
   using WineVersionFn = const char*(CDECL*)();
