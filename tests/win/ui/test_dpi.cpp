@@ -181,7 +181,7 @@ WindowMeasures MeasureWindow(HWND top) {
   std::vector<HWND> children;
   EnumChildWindows(
       top,
-      [](HWND w, LPARAM p) {
+      [](HWND w, LPARAM p) CALLBACK -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
         return TRUE;
       },
@@ -219,7 +219,7 @@ std::set<HWND> ThreadWindows() {
   std::set<HWND> windows;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND w, LPARAM p) {
+      [](HWND w, LPARAM p) CALLBACK -> BOOL {
         reinterpret_cast<std::set<HWND>*>(p)->insert(w);
         return TRUE;
       },
