@@ -333,6 +333,29 @@ BOOL CALLBACK MatchChild(HWND wnd, LPARAM lp) {
 
 }  // namespace
 
+namespace {
+struct CaptionSearch {
+  std::string part;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND wnd, LPARAM lp) {
+  auto* s = reinterpret_cast<CaptionSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  if (pid != GetCurrentProcessId() || !IsWindowVisible(wnd) || ClassOf(wnd) != "LyraneForm") return TRUE;
+  if (TextOf(wnd).find(s->part) == std::string::npos) return TRUE;
+  s->found = wnd;
+  return FALSE;
+}
+}  // namespace
+
+HWND FormCaptioned(const std::string& part) {
+  CaptionSearch s{part};
+  EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 HWND FindTopWindow(const std::string& cls, const std::string& caption) {
   Search s{cls, caption};
   EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));

@@ -91,6 +91,8 @@ POINT CentreOf(HWND wnd);
 // Brings a window of this process to the front with the keyboard focus on `focus`.
 bool FocusWindow(HWND top, HWND focus);
 
+// A visible form (class "LyraneForm") of this process whose caption holds `part`; null when none.
+HWND FormCaptioned(const std::string& part);
 // A visible top-level window of this process with the window class and caption given (an empty
 // caption matches any); null when none.
 HWND FindTopWindow(const std::string& cls, const std::string& caption);

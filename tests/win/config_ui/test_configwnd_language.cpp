@@ -45,27 +45,6 @@ std::string Translation(const lyrane::LngTable& table, const std::string& contex
   return e == s->second.end() ? "(no translation of " + english + ")" : e->second;
 }
 
-struct CaptionSearch {
-  std::string part;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchCaption(HWND wnd, LPARAM lp) {
-  auto* s = reinterpret_cast<CaptionSearch*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(wnd, &pid);
-  if (pid != GetCurrentProcessId() || !IsWindowVisible(wnd) || uitest::ClassOf(wnd) != "LyraneForm") return TRUE;
-  if (uitest::TextOf(wnd).find(s->part) == std::string::npos) return TRUE;
-  s->found = wnd;
-  return FALSE;
-}
-
-HWND FormCaptioned(const std::string& part) {
-  CaptionSearch s{part};
-  EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 std::string Cell(HWND lv, int row, int col) {
   wchar_t buf[256] = {};
   LVITEMW item = {};
@@ -153,7 +132,7 @@ TEST_F(ConfigWndLanguage, ALanguageChangeKeepsTheTitleAndTheColumnWidthsAndTrans
   bool found = false;
   std::thread user([&] {
     HWND dialog = nullptr;
-    found = uitest::WaitFor([&] { return (dialog = FormCaptioned("Config dialog")) != nullptr; }, 10000);
+    found = uitest::WaitFor([&] { return (dialog = uitest::FormCaptioned("Config dialog")) != nullptr; }, 10000);
     if (!found) return;
     uitest::Answering(dialog);
     opened = uitest::TextOf(dialog);

@@ -38,28 +38,6 @@ lyrane::LngTable ReadRussian() {
   return table;
 }
 
-struct CaptionSearch {
-  std::string part;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchCaption(HWND wnd, LPARAM lp) {
-  auto* s = reinterpret_cast<CaptionSearch*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(wnd, &pid);
-  if (pid != GetCurrentProcessId() || !IsWindowVisible(wnd) || uitest::ClassOf(wnd) != "LyraneForm") return TRUE;
-  if (uitest::TextOf(wnd).find(s->part) == std::string::npos) return TRUE;
-  s->found = wnd;
-  return FALSE;
-}
-
-// A visible form of this process whose caption holds `part`.
-HWND FormCaptioned(const std::string& part) {
-  CaptionSearch s{part};
-  EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   for (const auto& t : texts)
     if (t == text) return true;
@@ -117,10 +95,10 @@ class RussianUnderWesternCodePage : public ::testing::Test {
     bool seen = false;
     std::thread user([&] {
       HWND dialog = nullptr;
-      seen = uitest::WaitFor([&] { return (dialog = FormCaptioned(caption)) != nullptr; }, 10000);
+      seen = uitest::WaitFor([&] { return (dialog = uitest::FormCaptioned(caption)) != nullptr; }, 10000);
       if (!seen) {
         // Whatever opened instead is closed, so that the test goes on.
-        if (HWND other = FormCaptioned("")) PostMessageW(other, WM_CLOSE, 0, 0);
+        if (HWND other = uitest::FormCaptioned("")) PostMessageW(other, WM_CLOSE, 0, 0);
         return;
       }
       uitest::Answering(dialog);
@@ -182,7 +160,7 @@ TEST_F(RussianUnderWesternCodePage, TheMenuAndEveryDialogOfItShowTheFilesCyrilli
     ASSERT_NE(add, nullptr);
     HWND inner = nullptr;
     PostMessageW(add, BM_CLICK, 0, 0);
-    ASSERT_TRUE(uitest::WaitFor([&] { return (inner = FormCaptioned(Ru("TNewHotkeyWnd", "New command"))) != nullptr; }, 10000));
+    ASSERT_TRUE(uitest::WaitFor([&] { return (inner = uitest::FormCaptioned(Ru("TNewHotkeyWnd", "New command"))) != nullptr; }, 10000));
     uitest::Answering(inner);
     newCommand = uitest::WindowTexts(inner);
     PostMessageW(inner, WM_CLOSE, 0, 0);
