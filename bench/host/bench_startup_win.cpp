@@ -32,7 +32,11 @@ struct Options {
   int runs = 15;
   int warmup = 2;
   bool breakdown = false;
+  bool cold = false;
 };
+
+// What the host has loaded before the plug-in: Winamp 5's libraries, or only the stand-in's.
+const char* gHost = "winamp5";
 
 // --- the parent: children run in turn, their lines gathered ---
 
@@ -56,7 +60,8 @@ std::string RunChild(const std::string& args) {
   si.hStdOutput = writeEnd;
   si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  std::wstring line = L"\"" + ProgramFolder() + L"bench_startup_child.exe\" " + lyrane::Widen(args);
+  std::wstring line = L"\"" + ProgramFolder() + L"bench_startup_child.exe\" " + lyrane::Widen(args) + L" " +
+                      lyrane::Widen(gHost);
   PROCESS_INFORMATION pi = {};
   const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
   CloseHandle(writeEnd);
@@ -204,6 +209,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                           .Int("--runs", o.runs)
                           .Int("--warmup", o.warmup)
                           .Flag("--breakdown", o.breakdown)
+                          .Flag("--cold", o.cold)
                           .Parse(argc, argv);
   return parsed && o.runs > 0 && o.runs <= 1000 && o.warmup >= 0;
 }
@@ -214,12 +220,14 @@ int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     fprintf(stderr,
-            "usage: bench_startup [--runs N] [--warmup N] [--breakdown]\n"
+            "usage: bench_startup [--runs N] [--warmup N] [--breakdown] [--cold]\n"
             "  --runs       measured starts per plug-in, each in a fresh process (15)\n"
             "  --warmup     starts per plug-in discarded first (2)\n"
-            "  --breakdown  also time the imported libraries and the steps of start-up and quit\n");
+            "  --breakdown  also time the imported libraries and the steps of start-up and quit\n"
+            "  --cold       a host with only the stand-in's libraries loaded, not Winamp 5's ole32 and shell32\n");
     return 2;
   }
+  if (o.cold) gHost = "cold";
   lyrane_bench::KeptSettings kept;
   if (!kept.ok()) return 1;
   lyrane_bench::WriteUserSettings(true);  // My Playlist on, as it ships: restored at start, saved at quit
@@ -236,6 +244,7 @@ int main(int argc, char** argv) {
   if (failures) fprintf(stderr, "bench_startup: %d starts gave no figures\n", failures);
 
   printf("a general-purpose plug-in started and ended in a fresh Winamp stand-in, from outside\n");
+  printf("host: %s\n", o.cold ? "the stand-in's libraries only (--cold)" : "with ole32 and shell32 loaded, as Winamp 5 has them");
   printf("%d measured starts per plug-in after %d discarded, the two in turn; medians; memory is the\n"
          "growth from before LoadLibrary to after init, and to after quit (end)\n\n", o.runs, o.warmup);
   printf("%-11s %9s %9s %12s %9s %9s %9s %11s %11s\n", "plug-in", "load ms", "init ms", "load+init ms", "quit ms",

@@ -1,9 +1,12 @@
 // bench_startup_child: one start and end of one general-purpose plug-in in this fresh process,
 // inside the Winamp stand-in, for bench_startup. It imports no more than the stand-in does
-// (user32, gdi32), so every other library the plug-in needs is loaded on the plug-in's account,
-// as in a process that has not loaded it yet.
+// (user32, gdi32). With "winamp5" it first loads what Winamp 5 has loaded before it starts its
+// plug-ins: ole32 (its main.cpp calls CoInitializeEx first thing) and shell32 (a static import of
+// winamp.exe: SHGetFolderPathW, ShellExecuteW). Every other library the plug-in needs is loaded on
+// the plug-in's account, as in a process that has not loaded it yet; with "cold" those two are too.
 //
-// usage: bench_startup_child LIBRARY figures|imports|marks   (LIBRARY in the Plugins folder)
+// usage: bench_startup_child LIBRARY figures|imports|marks [winamp5|cold]   (LIBRARY in the
+// Plugins folder; cold when not given)
 // It prints lines of figures for the parent to read:
 //   figures LOAD_MS INIT_MS QUIT_MS WS_MB PRIV_MB WS_END_MB PRIV_END_MB   (growth since before load)
 //   import NAME MS WS_MB PRIV_MB            (imports: each library the plug-in imports, loaded alone)
@@ -149,10 +152,18 @@ void PrintMarks(HMODULE library, long long initStart, long long initEnd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (strcmp(argv[2], "figures") && strcmp(argv[2], "imports") && strcmp(argv[2], "marks"))) {
-    fprintf(stderr, "usage: bench_startup_child LIBRARY figures|imports|marks\n");
+  if ((argc != 3 && argc != 4) ||
+      (strcmp(argv[2], "figures") && strcmp(argv[2], "imports") && strcmp(argv[2], "marks")) ||
+      (argc == 4 && strcmp(argv[3], "winamp5") && strcmp(argv[3], "cold"))) {
+    fprintf(stderr, "usage: bench_startup_child LIBRARY figures|imports|marks [winamp5|cold]\n");
     return 2;
   }
+  if (argc == 4 && !strcmp(argv[3], "winamp5"))
+    for (const char* name : {"ole32.dll", "shell32.dll"})
+      if (!LoadLibraryA(name)) {
+        fprintf(stderr, "bench_startup_child: cannot load %s (error %lu)\n", name, GetLastError());
+        return 1;
+      }
   const std::string mode = argv[2];
   LARGE_INTEGER freq;
   QueryPerformanceFrequency(&freq);
