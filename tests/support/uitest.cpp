@@ -223,6 +223,12 @@ std::string MenuText(HMENU menu, int position) {
   return lyrane::Narrow(buf);
 }
 
+HMENU PluginSubmenu(HMENU mainMenu) {
+  for (int i = 0; i < GetMenuItemCount(mainMenu); ++i)
+    if (GetSubMenu(mainMenu, i) && MenuText(mainMenu, i) != "Playback") return GetSubMenu(mainMenu, i);
+  return nullptr;
+}
+
 std::string ClassOf(HWND wnd) {
   wchar_t cls[128] = {};
   GetClassNameW(wnd, cls, 128);

@@ -104,6 +104,9 @@ std::string TextOf(HWND wnd);
 std::string ClassOf(HWND wnd);
 // The text of a menu entry by position (GetMenuItemInfoW); "" for a separator or no entry.
 std::string MenuText(HMENU menu, int position);
+// The plug-in's submenu in the stand-in's main menu: its one submenu besides "Playback"; null when
+// there is none.
+HMENU PluginSubmenu(HMENU mainMenu);
 // The rows of a list box that keeps strings, a combo box's rows, a tab control's tabs, a list
 // view's column captions and then its cells row by row; nothing for other controls.
 std::vector<std::string> ItemTexts(HWND control);

@@ -147,10 +147,7 @@ class InsideTheFolder : public ::testing::Test {
   // The plug-in's submenu in Winamp's main menu, opened as Winamp opens it (so that it updates).
   HMENU Submenu() {
     sim.OpenMainMenu();
-    for (int i = 0; i < GetMenuItemCount(sim.mainMenu()); ++i)
-      if (GetSubMenu(sim.mainMenu(), i) && uitest::MenuText(sim.mainMenu(), i) != "Playback")
-        return GetSubMenu(sim.mainMenu(), i);
-    return nullptr;
+    return uitest::PluginSubmenu(sim.mainMenu());
   }
   std::vector<WPARAM> Commands() const {
     std::vector<WPARAM> out;

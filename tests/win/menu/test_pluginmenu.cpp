@@ -344,9 +344,7 @@ class PluginLanguages : public ::testing::Test {
   }
   HMENU Submenu() {
     sim.OpenMainMenu();
-    for (int i = 0; i < GetMenuItemCount(sim.mainMenu()); ++i)
-      if (GetSubMenu(sim.mainMenu(), i) && ItemText(sim.mainMenu(), i) != "Playback") return GetSubMenu(sim.mainMenu(), i);
-    return nullptr;
+    return uitest::PluginSubmenu(sim.mainMenu());
   }
   static std::string Title() {
     return "Lyrane v" + std::to_string(LYRANE_VERSION_MAJOR) + "." + std::to_string(LYRANE_VERSION_MINOR);

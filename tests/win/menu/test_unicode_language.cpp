@@ -72,10 +72,7 @@ class RussianUnderWesternCodePage : public ::testing::Test {
   // The plug-in's submenu in Winamp's main menu, opened as Winamp opens it (so that it updates).
   HMENU Submenu() {
     sim.OpenMainMenu();
-    for (int i = 0; i < GetMenuItemCount(sim.mainMenu()); ++i)
-      if (GetSubMenu(sim.mainMenu(), i) && uitest::MenuText(sim.mainMenu(), i) != "Playback")
-        return GetSubMenu(sim.mainMenu(), i);
-    return nullptr;
+    return uitest::PluginSubmenu(sim.mainMenu());
   }
   const std::string& Ru(const std::string& context, const std::string& english) {
     static const std::string none = "(no translation)";
