@@ -408,14 +408,19 @@ bool Painted(HWND wnd) {
   return Answering(wnd);
 }
 
+COLORREF ScreenPixel(POINT p) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
 bool OnScreen(HWND wnd, POINT atClient, DWORD limitMs) {
   ClientToScreen(wnd, &atClient);
   const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
   return PumpUntil(
       [&] {
-        HDC screen = GetDC(nullptr);
-        const COLORREF c = GetPixel(screen, atClient.x, atClient.y);
-        ReleaseDC(nullptr, screen);
+        const COLORREF c = ScreenPixel(atClient);
         return c != CLR_INVALID && c != desktop;
       },
       limitMs);

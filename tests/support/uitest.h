@@ -129,6 +129,8 @@ bool Painted(HWND wnd);
 // window's drawing to the X server a little after the paint, and a picture copied from the screen
 // before then shows the desktop. True when the pixel there is no longer the desktop's colour.
 bool OnScreen(HWND wnd, POINT atClient, DWORD limitMs = 3000);
+// The colour the screen shows at `p` (CLR_INVALID outside it).
+COLORREF ScreenPixel(POINT p);
 
 // Answers a dialog box of this process with the button `id` once the box holds that button.
 void Answer(HWND box, int id);

@@ -87,12 +87,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     bar->Close();
     uitest::PumpUntil([&] { return !bar->Visible(); });
     // ... and is gone from the screen too, so that the skinned bar below is not taken for it.
-    uitest::PumpUntil([&] {
-      HDC screen = GetDC(nullptr);
-      const COLORREF c = GetPixel(screen, r.left + 4, r.top + 4);
-      ReleaseDC(nullptr, screen);
-      return c == GetSysColor(COLOR_DESKTOP);
-    }, 3000);
+    uitest::PumpUntil([&] { return uitest::ScreenPixel({r.left + 4, r.top + 4}) == GetSysColor(COLOR_DESKTOP); }, 3000);
 
     // The same bar in a classic skin: shown again, it takes the skin's pieces and colours.
     sim.skinName = "Classic";
